@@ -1,0 +1,28 @@
+// The module table and the entry routine.
+#pragma once
+
+#include "runtime/object.h"
+
+struct ModuleEntry {
+  const char* name;  // shown when the module fails to start
+  Status (*init)();
+  void (*shutdown)();
+};
+
+constexpr int kModuleCount = 16;
+extern const ModuleEntry ModuleTable[kModuleCount];
+
+// Calls the inits in table order; stops at and returns the first negative
+// status. `failedIndex` (optional) receives the index of the failing entry.
+Status StartModules(int* failedIndex = nullptr);
+// Calls every shutdown from the last entry to the first.
+void StopModules();
+
+// Starts the modules, runs the attract loop, stops the modules. Returns the
+// process exit code: 0, or 1 after printing the failing module and its
+// status on stderr.
+int EntryRoutine();
+
+// The sixteenth module.
+Status EmptyModuleInit();
+void EmptyModuleShutdown();

@@ -1,0 +1,17 @@
+// 150 x sine and cosine of whole degrees.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/object.h"
+
+struct Direction {
+  int16_t s;  // 150 sin(a), truncated toward zero
+  int16_t c;  // 150 cos(a)
+};
+
+extern Direction DirectionTable[360];
+
+Status DirectionTableInit();  // module 9
+void DirectionTableShutdown();
+void BuildDirectionTable();

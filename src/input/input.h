@@ -1,0 +1,34 @@
+// Keyboard snapshot, joystick, mouse glue, message pump and the quit flag.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+extern uint8_t KeySnapshot[256];
+extern int32_t QuitRequested;
+
+// Virtual-key codes the game names.
+enum : int32_t {
+  kKeyBack = 8, kKeyTab = 9, kKeyReturn = 13, kKeyShift = 16, kKeyControl = 17, kKeyMenu = 18,
+  kKeyEscape = 27, kKeySpace = 32, kKeyPrior = 33, kKeyNext = 34, kKeyLeft = 37, kKeyUp = 38,
+  kKeyRight = 39, kKeyDown = 40, kKeyDelete = 46,
+};
+
+void PumpMessages();
+int32_t IsKeyDown(int32_t virtualKey);
+int32_t ShiftDown();
+int32_t EscapeDown();
+int32_t FirstKeyDown(int32_t includeShift);
+uint8_t FirstKeyChar();
+int32_t BoundKeyDown();
+int32_t SkipChordDown();
+void KeyName(int32_t virtualKey, char buffer[32]);
+
+void JoystickDetect();
+void JoystickRead(int32_t* x, int32_t* y);
+int32_t JoystickFire();
+
+int32_t MouseButtonDown();
+void MousePosition(Point* out);
+void MoveMouse(int32_t x, int32_t y);

@@ -1,0 +1,82 @@
+// The component object model: identifiers, status codes, the identity
+// interface and object memory. Interfaces are abstract classes whose virtual
+// functions keep the slot order of their tables: slot 0 QueryInterface,
+// 1 AddRef, 2 Release, then the interface's own operations.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+using Status = int32_t;
+
+constexpr Status S_OK = 0;
+constexpr Status S_FALSE = 1;
+constexpr Status E_NOTIMPL = static_cast<Status>(0x80004001u);
+constexpr Status E_NOINTERFACE = static_cast<Status>(0x80004002u);
+constexpr Status E_FAIL = static_cast<Status>(0x80004005u);
+constexpr Status E_OUTOFMEMORY = static_cast<Status>(0x8007000Eu);
+
+inline bool Failed(Status s) { return s < 0; }
+inline bool Succeeded(Status s) { return s >= 0; }
+
+// A 16-byte identifier in its standard layout. Equal when all four 32-bit
+// words are equal.
+struct Guid {
+  uint32_t data1;
+  uint16_t data2;
+  uint16_t data3;
+  uint8_t data4[8];
+};
+
+inline bool operator==(const Guid& a, const Guid& b) {
+  return std::memcmp(&a, &b, sizeof(Guid)) == 0;
+}
+inline bool operator!=(const Guid& a, const Guid& b) { return !(a == b); }
+
+// {00000000-0000-0000-C000-000000000046}
+constexpr Guid IID_IUnknown = {0x00000000, 0x0000, 0x0000,
+                               {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+class IUnknown {
+ public:
+  virtual Status QueryInterface(const Guid& iid, void** out) = 0;
+  virtual uint32_t AddRef() = 0;
+  virtual uint32_t Release() = 0;
+
+ protected:
+  ~IUnknown() = default;
+};
+
+// Object memory from the platform's fixed memory; null on failure; not zeroed.
+void* ObjectAlloc(size_t size);
+void ObjectFree(void* block);
+
+// Test hook: make the next `count` ObjectAlloc calls fail.
+void FailNextObjectAllocs(int count);
+
+// A non-identity interface pair: QueryInterface, AddRef and Release forward
+// to the object's controlling interface (`outer`).
+template <class Interface, class Object>
+class ForwardingPair : public Interface {
+ public:
+  explicit ForwardingPair(Object* object) : object_(object) {}
+  Status QueryInterface(const Guid& iid, void** out) override {
+    return object_->outer->QueryInterface(iid, out);
+  }
+  uint32_t AddRef() override { return object_->outer->AddRef(); }
+  uint32_t Release() override { return object_->outer->Release(); }
+  Object* object() const { return object_; }
+
+ protected:
+  Object* object_;
+};
+
+// Releases an interface pointer and nulls it.
+template <class T>
+inline void SafeRelease(T*& p) {
+  if (p) {
+    p->Release();
+    p = nullptr;
+  }
+}
