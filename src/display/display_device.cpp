@@ -1,0 +1,121 @@
+// DisplayDevice: creation, interface lookup and destruction.
+#include "display/display_device.h"
+
+#include <algorithm>
+#include <new>
+
+namespace {
+
+void FreeBlock(IMalloc* allocator, void* block) {
+  if (allocator && block) allocator->Free(block);
+}
+
+}  // namespace
+
+DisplayDevice::DisplayDevice(Runtime* root) : outer(&identity), runtime(root) {}
+
+DisplayDevice::~DisplayDevice() {
+  DestroyFont();
+  SafeRelease(eventTarget);
+  if (backBuffer) {
+    backBuffer->Release();
+    backBuffer = nullptr;
+  }
+  // The dirty list, the draw records and the sprite data came from the
+  // runtime's allocator; give them back to it.
+  if (dirty.rects || bank16.records || bank16.sprites || bank8.records || bank8.sprites) {
+    IMalloc* allocator = nullptr;
+    if (Succeeded(GetAllocator(&allocator))) {
+      FreeBlock(allocator, dirty.rects);
+      FreeBlock(allocator, bank16.records);
+      FreeBlock(allocator, bank16.sprites);
+      FreeBlock(allocator, bank8.records);
+      FreeBlock(allocator, bank8.sprites);
+      allocator->Release();
+    }
+  }
+}
+
+Status DisplayDevice::GetAllocator(IMalloc** out) const {
+  *out = nullptr;
+  if (!runtime) return E_FAIL;
+  return runtime->Identity()->QueryInterface(IID_IMalloc, reinterpret_cast<void**>(out));
+}
+
+void DisplayDevice::DestroyFont() {
+  if (font) {
+    DestroyBitmapFont(font);
+    font = nullptr;
+  }
+}
+
+void DisplayDevice::UseFontStream(IMalloc* allocator, IStream* stream) {
+  DestroyFont();
+  font = CreateBitmapFont(allocator);
+  if (font && stream) LoadBitmapFont(font, stream);
+}
+
+Status DisplayIdentity::QueryInterface(const Guid& iid, void** out) {
+  if (!out) return E_NOINTERFACE;
+  DisplayDevice* d = object_;
+  IUnknown* found = nullptr;
+  if (iid == IID_IUnknown) {
+    found = &d->identity;
+  } else if (iid == IID_IFrameBuffer) {
+    found = &d->frameBuffer;
+  } else if (iid == IID_ISpriteBank) {
+    found = &d->spriteBank;
+  } else if (iid == IID_ICanvas) {
+    found = &d->canvas;
+  } else if (iid == IID_IDisplay) {
+    found = &d->display;
+  } else if (iid == IID_IPresenter) {
+    found = &d->presenter;
+  } else if (iid == IID_IEventSink) {
+    found = &d->eventSink;
+  } else if (iid == IID_IMouse) {
+    found = &d->mouse;
+  } else if (iid == IID_IPalette) {
+    found = &d->palette;
+  }
+  *out = found;
+  if (!found) return E_NOINTERFACE;
+  found->AddRef();
+  return S_OK;
+}
+
+uint32_t DisplayIdentity::AddRef() { return static_cast<uint32_t>(++object_->refCount); }
+
+uint32_t DisplayIdentity::Release() {
+  DisplayDevice* d = object_;
+  const int32_t count = --d->refCount;
+  if (count == 0) {
+    d->~DisplayDevice();
+    ObjectFree(d);
+  }
+  return static_cast<uint32_t>(count);
+}
+
+Status CreateDisplayDeviceObject(Runtime* runtime, IUnknown** out) {
+  *out = nullptr;
+  void* block = ObjectAlloc(sizeof(DisplayDevice));
+  if (!block) return E_OUTOFMEMORY;
+  DisplayDevice* device = new (block) DisplayDevice(runtime);
+  return device->identity.QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
+}
+
+DisplayDevice* DisplayDeviceOf(IUnknown* anyInterface) {
+  if (!anyInterface) return nullptr;
+  IUnknown* identity = nullptr;
+  if (Failed(anyInterface->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&identity))))
+    return nullptr;
+  auto* ours = dynamic_cast<DisplayIdentity*>(identity);
+  DisplayDevice* device = ours ? ours->object() : nullptr;
+  identity->Release();
+  return device;
+}
+
+Rect IntersectRect(const Rect& a, const Rect& b) {
+  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+              std::min(a.bottom, b.bottom)};
+}
