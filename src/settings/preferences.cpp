@@ -1,0 +1,174 @@
+// The Preferences dialog and key capture.
+#include "settings/preferences.h"
+
+#include <string>
+
+#include "frontend/game_utils.h"
+#include "frontend/hall_of_fame.h"
+#include "gameplay/player_ship.h"
+#include "input/input.h"
+#include "runtime/interfaces.h"
+#include "settings/dialog_template.h"
+#include "settings/settings.h"
+
+namespace {
+
+using platform::DialogHandle;
+using platform::Os;
+
+constexpr int32_t kDialogOk = 1;
+
+std::string GameString(uint32_t id) {
+  char text[256];
+  LoadGameString(id, text, sizeof text);
+  return text;
+}
+
+// TEMPORARY: no owner until the runtime tells game code its active window.
+platform::WindowHandle OwnerWindow() { return 0; }
+
+// The three bound keys as "<name>".
+void ShowKeyNames(DialogHandle dialog) {
+  const struct {
+    int32_t id;
+    int32_t key;
+  } shown[] = {{kPrefKeyLeftName, KeyLeft}, {kPrefKeyRightName, KeyRight},
+               {kPrefKeyFireName, KeyFire}};
+  for (const auto& s : shown) {
+    char name[32];
+    KeyName(s.key, name);
+    Os().SetControlText(dialog, s.id, std::string("<") + name + ">");
+  }
+}
+
+void InitPreferences(DialogHandle dialog) {
+  Os().SetControlChecked(dialog, kPrefSoundEffects, SoundEffectsOn != 0);
+  Os().SetControlChecked(dialog, kPrefMusic, MusicOn != 0);
+  Os().SetControlChecked(dialog, kPrefShipModelFirst + GetShipModel(), true);
+  uint32_t style = 0;
+  const bool styleKnown = ReadWindowStyle(&style);
+  Os().SetControlChecked(dialog, kPrefRunInWindow, !styleKnown || !(style & StyleFullScreen));
+  Os().SetControlChecked(dialog, kPrefStretch, StretchSetting != 0);
+  for (uint32_t id : {22u, 23u, 24u}) Os().AddListItem(dialog, kPrefControlList, GameString(id));
+  const int32_t mode = GetControlMode();
+  if (mode >= 1 && mode <= 3) {
+    Os().SelectListItem(dialog, kPrefControlList, mode - 1);
+  } else if (mode == 0) {
+    Os().SelectListItem(dialog, kPrefControlList, 0);
+    Os().SetControlChecked(dialog, kPrefAutoDetect, true);
+    EnableDialogControl(dialog, kPrefControlList, false);
+  }
+  for (uint32_t id : {56u, 57u}) Os().AddListItem(dialog, kPrefSoundtrackList, GameString(id));
+  Os().SelectListItem(dialog, kPrefSoundtrackList, SoundtrackIndex);
+  ShowKeyNames(dialog);
+}
+
+void AcceptPreferences(DialogHandle dialog) {
+  SoundEffectsOn = Os().IsControlChecked(dialog, kPrefSoundEffects) ? 1 : 0;
+  MusicOn = Os().IsControlChecked(dialog, kPrefMusic) ? 1 : 0;
+  for (int32_t model = 0; model < 6; ++model) {
+    if (Os().IsControlChecked(dialog, kPrefShipModelFirst + model)) {
+      SetShipModel(model);
+      break;
+    }
+  }
+  // The screen mode switches now; stretching waits for the next start.
+  uint32_t style = 0;
+  const int32_t stretchNow = ReadWindowStyle(&style) && (style & StyleStretch) ? 1 : 0;
+  ApplyWindowMode(Os().IsControlChecked(dialog, kPrefRunInWindow) ? 0 : 1, stretchNow);
+  StretchSetting = Os().IsControlChecked(dialog, kPrefStretch) ? 1 : 0;
+  SetControlMode(Os().IsControlChecked(dialog, kPrefAutoDetect)
+                     ? 0
+                     : Os().GetListSelection(dialog, kPrefControlList) + 1);
+  const int32_t soundtrack = Os().GetListSelection(dialog, kPrefSoundtrackList);
+  if (soundtrack == 0 || soundtrack == 1) SoundtrackIndex = soundtrack;
+  Os().EndDialog(dialog, kDialogOk);
+}
+
+void PreferencesProc(DialogHandle dialog, uint32_t message, int32_t id, void*) {
+  if (message == platform::kDialogInit) {
+    InitPreferences(dialog);
+    return;
+  }
+  if (message != platform::kDialogCommand) return;
+  switch (id) {
+    case kPrefOk:
+      AcceptPreferences(dialog);
+      break;
+    case kPrefClearHallOfFame:
+      if (Os().MessageBox(OwnerWindow(), GameString(17), "",
+                          platform::kBoxYesNo | platform::kBoxIconQuestion |
+                              platform::kBoxDefaultSecond) == platform::kAnswerYes) {
+        ResetHallOfFame();
+      }
+      break;
+    case kPrefChangeKeys:
+      ChangeKeySettings(dialog);
+      ShowKeyNames(dialog);
+      break;
+    case kPrefAutoDetect:
+      EnableDialogControl(dialog, kPrefControlList,
+                          !Os().IsControlChecked(dialog, kPrefAutoDetect));
+      break;
+    case kPrefStretch:
+      Os().MessageBox(OwnerWindow(), GameString(58), "", platform::kBoxOk);
+      break;
+    default:
+      break;
+  }
+}
+
+// Pumps until no key is down, then until one is, and returns it; -1 if the
+// program is asked to close meanwhile.
+int32_t WaitForKey() {
+  do {
+    PumpMessages();
+    if (QuitRequested) return -1;
+  } while (FirstKeyDown(1) != -1);
+  int32_t key;
+  do {
+    PumpMessages();
+    if (QuitRequested) return -1;
+    key = FirstKeyDown(1);
+  } while (key == -1);
+  return key;
+}
+
+}  // namespace
+
+int32_t RunDialogResource(uint16_t id, platform::DialogProc proc, void* context) {
+  platform::DialogTemplate dialog;
+  if (!LoadDialogTemplate(id, &dialog)) return -1;
+  return Os().RunModalDialog(dialog, OwnerWindow(), proc, context);
+}
+
+void EnableDialogControl(DialogHandle dialog, int32_t id, bool enable) {
+  Os().EnableControl(dialog, id, enable);
+}
+
+void ShowPreferences() {
+  // Saved at once, so a crash or a kill later does not lose the choices.
+  if (RunDialogResource(kPreferencesDialog, PreferencesProc, nullptr) == kDialogOk) {
+    SaveSettings();
+  }
+}
+
+void ChangeKeySettings(DialogHandle owner) {
+  platform::DialogTemplate keys;
+  if (!LoadDialogTemplate(kKeySettingsDialog, &keys)) return;
+  const DialogHandle dialog = Os().CreateModelessDialog(keys, owner);
+  if (dialog == 0) return;
+  Os().EnableDialog(owner, false);
+  const struct {
+    int32_t* binding;
+    uint32_t name;
+  } asked[] = {{&KeyLeft, 52}, {&KeyRight, 53}, {&KeyFire, 54}};
+  for (const auto& a : asked) {
+    Os().SetControlText(dialog, kKeysAskedName, GameString(a.name));
+    const int32_t key = WaitForKey();
+    if (key < 0) break;  // closing: the remaining keys stay as they were
+    *a.binding = key;
+  }
+  Os().EnableDialog(owner, true);
+  Os().DestroyDialog(dialog);
+}
