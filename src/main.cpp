@@ -1,8 +1,14 @@
 // Process entry: command line, backend, then the entry routine.
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 
+#include "app/modules.h"
+#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {
@@ -10,15 +16,52 @@ namespace {
 void PrintUsage(FILE* out) {
   std::fprintf(out,
                "usage: zentrova [--help] [--version] [--headless] [--script FILE]\n"
-               "                [--audio-out FILE.wav] [--trace FILE] [--max-frames N]\n");
+               "                [--audio-out FILE.wav] [--trace FILE] [--max-frames N]\n"
+               "\n"
+               "  --help             show this help and exit\n"
+               "  --version          show the version and exit\n"
+               "  --headless         run without a window or sound device (virtual clock)\n"
+               "  --script FILE      headless: play the input events of FILE\n"
+               "  --audio-out FILE   headless: write the sound mix to FILE as WAV\n"
+               "  --trace FILE       write one JSON line per frame of play to FILE\n"
+               "  --max-frames N     close after N frames\n");
+}
+
+int UsageError(const char* message, const std::string& detail) {
+  std::fprintf(stderr, "zentrova: %s%s\n", message, detail.c_str());
+  PrintUsage(stderr);
+  return 2;
+}
+
+bool ParseCount(const char* text, int64_t* value) {
+  if (!*text || *text == '-' || *text == '+') return false;
+  char* end = nullptr;
+  errno = 0;
+  long long v = std::strtoll(text, &end, 10);
+  if (*end != '\0' || errno == ERANGE) return false;
+  *value = v;
+  return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  *text = ss.str();
+  return !in.bad();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::Options options;
+  std::string tracePath;  // kept for the trace writer of play frames
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    bool takesValue = a == "--script" || a == "--audio-out" || a == "--trace" ||
+                      a == "--max-frames";
+    if (takesValue && i + 1 >= argc) return UsageError("missing value for ", a);
     if (a == "--help") {
       PrintUsage(stdout);
       return 0;
@@ -27,16 +70,60 @@ int main(int argc, char** argv) {
       return 0;
     } else if (a == "--headless") {
       options.headless = true;
+    } else if (a == "--script") {
+      options.scriptPath = argv[++i];
+    } else if (a == "--audio-out") {
+      options.audioOut = argv[++i];
+    } else if (a == "--trace") {
+      tracePath = argv[++i];
+    } else if (a == "--max-frames") {
+      if (!ParseCount(argv[++i], &options.maxFrames)) {
+        return UsageError("bad value for --max-frames: ", argv[i]);
+      }
     } else {
-      PrintUsage(stderr);
-      return 2;
+      return UsageError("unknown option ", a);
     }
   }
+  if (!options.headless && !options.scriptPath.empty()) {
+    return UsageError("--script needs --headless", "");
+  }
+  if (!options.headless && !options.audioOut.empty()) {
+    return UsageError("--audio-out needs --headless", "");
+  }
+
   std::string error;
   if (!platform::Init(options, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 1;
   }
+
+  if (!options.scriptPath.empty()) {
+    std::string script;
+    if (!ReadWholeFile(options.scriptPath, &script)) {
+      std::fprintf(stderr, "zentrova: cannot read %s: %s\n", options.scriptPath.c_str(),
+                   std::strerror(errno));
+      platform::Shutdown();
+      return 2;
+    }
+    if (!platform::headless::LoadScript(script, &error)) {
+      // "script:LINE: message" names the file instead.
+      const std::string prefix = "script:";
+      if (error.compare(0, prefix.size(), prefix) == 0) {
+        error = options.scriptPath + ":" + error.substr(prefix.size());
+      }
+      std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+      platform::Shutdown();
+      return 2;
+    }
+  }
+
+  int code = EntryRoutine();
+
+  if (code == 0 && !options.audioOut.empty() &&
+      !platform::headless::WriteWav(options.audioOut, &error)) {
+    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+    code = 1;
+  }
   platform::Shutdown();
-  return 0;
+  return code;
 }

@@ -23,6 +23,12 @@ void StopModules();
 // status on stderr.
 int EntryRoutine();
 
+// The same over any table and main loop (EntryRoutine passes ModuleTable and
+// AttractLoop); tests drive it with tables of their own.
+Status StartModules(const ModuleEntry* table, int count, int* failedIndex);
+void StopModules(const ModuleEntry* table, int count);
+int RunModules(const ModuleEntry* table, int count, void (*mainLoop)());
+
 // The sixteenth module.
 Status EmptyModuleInit();
 void EmptyModuleShutdown();

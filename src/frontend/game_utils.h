@@ -11,6 +11,7 @@
 using CountedString = uint8_t;  // CountedString* points at the length byte
 
 int32_t Random16();
+void ResetRandom16();  // tests: back to the state at program start
 int32_t IntAbs(int32_t value);
 uint32_t GameTicks();  // sixteenths of a second
 

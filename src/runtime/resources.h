@@ -35,10 +35,19 @@ void DecodeRunLength(const uint8_t* input, size_t inputLength, uint8_t* output,
 // The matching encoder (used by the packer).
 std::vector<uint8_t> EncodeRunLength(const uint8_t* input, size_t length);
 
-// Finds a resource's bytes by type name and id. S_OK or E_FAIL.
+// Finds a resource's bytes by type name and id. S_OK or E_FAIL. `size` may
+// be null.
 Status FindResourceData(const char* type, uint16_t id, const uint8_t** data, uint32_t* size);
+
+// Tests: look resources up in `table` instead of the generated one; a null
+// table brings the generated one back.
+void OverrideResourceTable(const ResourceEntry* table, size_t count);
 
 Status GetStreamSize(IStream* stream, uint32_t* size);
 
 // A memory stream that owns a copy of the bytes (position 0).
 Status CreateMemoryStream(const uint8_t* data, size_t size, IStream** out);
+// A memory stream that takes over `block` (from ObjectAlloc, at least `size`
+// bytes) and frees it with its last reference. On failure the block is freed
+// and out is null.
+Status CreateMemoryStreamOnBlock(uint8_t* block, size_t size, IStream** out);

@@ -51,8 +51,11 @@ class Runtime {
   Runtime& operator=(const Runtime&) = delete;
 
   struct Pairs;
-  Pairs* pairs = nullptr;  // the seven interface pairs, inside the object's memory
+  Pairs* pairs = nullptr;  // the seven interface pairs (runtime_pairs.h)
 };
+
+// The Runtime object behind an IRuntime that CreateRuntime handed out.
+Runtime* RuntimeObject(IRuntime* runtime);
 
 // The factory: makes the Runtime, registers the window class and stores an
 // IRuntime holding the only reference.

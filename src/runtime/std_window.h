@@ -58,8 +58,12 @@ class StdWindow {
   StdWindow& operator=(const StdWindow&) = delete;
 
   struct Pairs;
-  Pairs* pairs = nullptr;
+  Pairs* pairs = nullptr;  // the three interface pairs (std_window.cpp)
+  bool counted = false;    // counted in the Runtime's windowCount until destroyed on screen
 };
+
+// The window object behind an IStdWindow that CreateInstance handed out.
+StdWindow* StdWindowObject(IStdWindow* window);
 
 // The window procedure registered with the "StdWnd" class.
 intptr_t StdWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,

@@ -1,0 +1,163 @@
+// The Runtime root object: construction, identity, CreateInstance, the
+// window bookkeeping and the bootstrap module.
+#include "runtime/runtime.h"
+
+#include <new>
+
+#include "runtime/resources.h"
+#include "runtime/runtime_pairs.h"
+#include "runtime/std_window.h"
+
+IRuntime* gRuntime = nullptr;
+IResourceLoader* gResourceLoader = nullptr;
+IApplication* gApplication = nullptr;
+ISoundService* gSoundService = nullptr;
+IMalloc* gMalloc = nullptr;
+
+namespace {
+
+constexpr const char* kWindowClassName = "StdWnd";
+constexpr uint16_t kIconId = 1000;
+constexpr int32_t kIconSide = 32;
+
+void DestroyRuntime(Runtime* runtime) {
+  runtime->~Runtime();
+  ObjectFree(runtime);
+}
+
+}  // namespace
+
+Runtime::Runtime() : pairs(new Pairs(this)) { outer = &pairs->identity; }
+
+Runtime::~Runtime() {
+  if (classAtom != 0) platform::Os().UnregisterWindowClass(classAtom);
+  SafeRelease(directSound);
+  if (primarySurface) primarySurface->SetPalette(nullptr);
+  SafeRelease(palette);
+  SafeRelease(primarySurface);
+  SafeRelease(directDraw);
+  delete pairs;
+}
+
+IUnknown* Runtime::Identity() { return &pairs->identity; }
+
+Runtime* RuntimeObject(IRuntime* runtime) {
+  return static_cast<RuntimeRoot*>(runtime)->object();
+}
+
+// ---------------------------------------------------------------------------
+Status RuntimeIdentity::QueryInterface(const Guid& iid, void** out) {
+  Runtime::Pairs* p = object_->pairs;
+  IUnknown* found = nullptr;
+  if (iid == IID_IUnknown) {
+    found = &p->identity;
+  } else if (iid == IID_IMalloc) {
+    found = &p->malloc;
+  } else if (iid == IID_IRuntime) {
+    found = &p->runtime;
+  } else if (iid == IID_IApplication) {
+    found = &p->application;
+  } else if (iid == IID_IResourceLoader) {
+    found = &p->loader;
+  } else if (iid == IID_ISoundService) {
+    found = &p->sound;
+  } else if (iid == IID_IVideoModes) {
+    found = &p->videoModes;
+  }
+  *out = found;
+  if (!found) return E_NOINTERFACE;
+  found->AddRef();
+  return S_OK;
+}
+
+uint32_t RuntimeIdentity::AddRef() { return static_cast<uint32_t>(++object_->refCount); }
+
+uint32_t RuntimeIdentity::Release() {
+  Runtime* runtime = object_;
+  uint32_t count = static_cast<uint32_t>(--runtime->refCount);
+  if (count == 0) DestroyRuntime(runtime);
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+Status CreateRuntime(IRuntime** out) {
+  void* memory = ObjectAlloc(sizeof(Runtime));
+  if (!memory) {
+    *out = nullptr;
+    return E_OUTOFMEMORY;
+  }
+  Runtime* runtime = new (memory) Runtime();
+
+  // The program's icon, when the assets carry one of the expected shape.
+  platform::Icon icon;
+  const platform::Icon* iconPtr = nullptr;
+  const uint8_t* iconData = nullptr;
+  uint32_t iconSize = 0;
+  if (Succeeded(FindResourceData("ICON", kIconId, &iconData, &iconSize)) &&
+      iconSize == kIconSide * kIconSide * 4) {
+    icon.width = kIconSide;
+    icon.height = kIconSide;
+    icon.rgba.assign(iconData, iconData + iconSize);
+    iconPtr = &icon;
+  }
+  // A failed registration shows later, when the window cannot be created.
+  runtime->classAtom =
+      platform::Os().RegisterWindowClass(kWindowClassName, StdWindowProc, iconPtr);
+
+  return runtime->Identity()->QueryInterface(IID_IRuntime, reinterpret_cast<void**>(out));
+}
+
+Status RuntimeRoot::CreateInstance(const Guid& classId, const Guid& interfaceId, void** out) {
+  *out = nullptr;
+  IUnknown* object = nullptr;
+  Status status;
+  if (classId == CLSID_StdWindow) {
+    status = CreateStdWindowObject(object_, &object);
+  } else if (classId == CLSID_DisplayDevice) {
+    status = CreateDisplayDeviceObject(object_, &object);
+  } else {
+    status = E_FAIL;
+  }
+  if (Failed(status)) return status;
+  status = object->QueryInterface(interfaceId, out);
+  object->Release();
+  return status;
+}
+
+// ---------------------------------------------------------------------------
+void Runtime::WindowCreated(StdWindow* window) {
+  ++windowCount;
+  mainWindow = window;
+}
+
+void Runtime::WindowDestroyed() {
+  if (--windowCount == 0) platform::Os().PostQuitMessage(0);
+}
+
+void Runtime::SetActive(int32_t active) {
+  if (active & 1) {
+    flags |= kRuntimeActive;
+  } else {
+    flags &= ~kRuntimeActive;
+  }
+}
+
+// ---------------------------------------------------------------------------
+Status BootstrapInit() {
+  Status status = CreateRuntime(&gRuntime);
+  if (Failed(status)) return status;
+  // These cannot fail on a Runtime.
+  gRuntime->QueryInterface(IID_IResourceLoader, reinterpret_cast<void**>(&gResourceLoader));
+  gRuntime->QueryInterface(IID_IApplication, reinterpret_cast<void**>(&gApplication));
+  gRuntime->QueryInterface(IID_ISoundService, reinterpret_cast<void**>(&gSoundService));
+  gRuntime->QueryInterface(IID_IMalloc, reinterpret_cast<void**>(&gMalloc));
+  return status;
+}
+
+void BootstrapShutdown() {
+  SafeRelease(gMalloc);
+  SafeRelease(gResourceLoader);
+  SafeRelease(gApplication);
+  SafeRelease(gSoundService);
+  SafeRelease(gRuntime);  // the last reference: the Runtime goes here
+}
