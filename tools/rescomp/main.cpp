@@ -98,6 +98,10 @@ int main(int argc, char** argv) {
       all.push_back(std::move(p));
     }
   }
+  if (!context.reviewDir.empty() && !WriteReviewPictures(context, all, &error)) {
+    std::fprintf(stderr, "rescomp: %s\n", error.c_str());
+    return 1;
+  }
   if (!WriteTable(outPath, all, &error)) {
     std::fprintf(stderr, "rescomp: %s\n", error.c_str());
     return 1;

@@ -42,4 +42,8 @@ bool ReadFile(const std::string& path, std::string* text, std::string* error);
 bool ParseId(const Line& line, uint16_t* id, std::string* error);
 std::vector<std::string> SplitLines(const std::string& text);  // without line ends
 
+// Renders review pictures of the packed resources into context.reviewDir.
+bool WriteReviewPictures(const Context& context, const std::vector<Packed>& all,
+                         std::string* error);
+
 }  // namespace rescomp
