@@ -48,7 +48,7 @@ const ModuleEntry ModuleTable[kModuleCount] = {
     {"explosions", PendingInit, PendingShutdown},
     {"actors", PendingInit, PendingShutdown},
     {"laser shots", PendingInit, PendingShutdown},
-    {"sound and music", PendingInit, PendingShutdown},
+    {"sound and music", SoundInit, SoundShutdown},
     {"empty", EmptyModuleInit, EmptyModuleShutdown},
 };
 
