@@ -8,6 +8,8 @@
 #include "gameplay/player_ship.h"
 #include "input/input.h"
 #include "runtime/interfaces.h"
+#include "runtime/runtime.h"
+#include "runtime/std_window.h"
 #include "settings/dialog_template.h"
 #include "settings/settings.h"
 
@@ -24,8 +26,11 @@ std::string GameString(uint32_t id) {
   return text;
 }
 
-// TEMPORARY: no owner until the runtime tells game code its active window.
-platform::WindowHandle OwnerWindow() { return 0; }
+// The program's active window, which owns the dialogs and message boxes.
+platform::WindowHandle OwnerWindow() {
+  Runtime* runtime = gRuntime ? RuntimeObject(gRuntime) : nullptr;
+  return runtime && runtime->activeWindow ? runtime->activeWindow->handle : 0;
+}
 
 // The three bound keys as "<name>".
 void ShowKeyNames(DialogHandle dialog) {
