@@ -3,6 +3,7 @@
 // the instructions' text and layout).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -289,6 +290,131 @@ TEST(Instructions, EndAboveTheMenuBar) {
   // The glyph cells reach two rows below the baseline; the menu bar starts at row 459.
   EXPECT_LT(last + 2, 459);
   EXPECT_GT(last, 200);  // all four sections are there, not a truncated text
+}
+
+uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
+  return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24);
+}
+
+// Decodes 4-bit run-length pixel data strictly: every row must hold exactly
+// `width` pixels, and the data must end with the end-of-bitmap marker.
+// Returns the rows (bottom first) or an explanation in *error.
+std::vector<std::vector<uint8_t>> DecodeRle4(const uint8_t* p, size_t size, int width,
+                                             int height, std::string* error) {
+  std::vector<std::vector<uint8_t>> rows(1);
+  size_t at = 0;
+  while (true) {
+    if (at + 2 > size) {
+      *error = "data ends without an end-of-bitmap marker";
+      return {};
+    }
+    uint8_t n = p[at], v = p[at + 1];
+    at += 2;
+    if (n > 0) {
+      for (int i = 0; i < n; ++i) rows.back().push_back(i % 2 ? v & 15 : v >> 4);
+    } else if (v == 0 || v == 1) {
+      // End of line, or end of bitmap (which may also end the last line).
+      if (v == 0 || !rows.back().empty()) {
+        if (static_cast<int>(rows.back().size()) != width) {
+          *error = "row " + std::to_string(rows.size() - 1) + " has " +
+                   std::to_string(rows.back().size()) + " pixels";
+          return {};
+        }
+        rows.emplace_back();
+      }
+      if (v == 1) break;
+    } else if (v == 2) {
+      *error = "unexpected delta";
+      return {};
+    } else {
+      size_t bytes = (v + 1) / 2;
+      bytes += bytes % 2;  // padded to 16 bits
+      if (at + bytes > size) {
+        *error = "absolute run past the end";
+        return {};
+      }
+      for (int i = 0; i < v; ++i) rows.back().push_back(i % 2 ? p[at + i / 2] & 15 : p[at + i / 2] >> 4);
+      at += bytes;
+    }
+  }
+  rows.pop_back();
+  if (static_cast<int>(rows.size()) != height) *error = std::to_string(rows.size()) + " rows";
+  if (at != size) *error = "bytes after the end-of-bitmap marker";
+  return rows;
+}
+
+TEST(Rle4Decoder, AcceptsEncodedAndAbsoluteRunsAndRejectsShortRows) {
+  // Two rows of 5: an absolute run of 5 (3 bytes, padded to 4), then an
+  // encoded run ended by the end-of-bitmap marker.
+  const uint8_t good[] = {0, 5, 0x12, 0x34, 0x50, 0x00, 0, 0, 5, 0x77, 0, 1};
+  std::string error;
+  auto rows = DecodeRle4(good, sizeof good, 5, 2, &error);
+  EXPECT_EQ(error, "");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (std::vector<uint8_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(rows[1], (std::vector<uint8_t>{7, 7, 7, 7, 7}));
+  const uint8_t shortRow[] = {4, 0x11, 0, 0, 5, 0x22, 0, 1};
+  DecodeRle4(shortRow, sizeof shortRow, 5, 2, &error);
+  EXPECT_NE(error, "");
+}
+
+TEST(Bitmaps, AreRunLengthPackedWithSixteenColours) {
+  struct Case {
+    uint16_t id;
+    int width, height;
+  };
+  for (const Case& c : {Case{1000, 390, 205}, Case{1001, 375, 78}}) {
+    SCOPED_TRACE("BITMAP " + std::to_string(c.id));
+    std::vector<uint8_t> b = Raw("BITMAP", c.id);
+    ASSERT_GT(b.size(), 40u + 64u);
+    EXPECT_EQ(U32(b, 0), 40u);
+    EXPECT_EQ(static_cast<int>(U32(b, 4)), c.width);
+    EXPECT_EQ(static_cast<int>(U32(b, 8)), c.height);  // positive: bottom-up
+    EXPECT_EQ(b[12] | (b[13] << 8), 1);                // planes
+    EXPECT_EQ(b[14] | (b[15] << 8), 4);                // bits per pixel
+    EXPECT_EQ(U32(b, 16), 2u);                         // 4-bit run-length
+    EXPECT_EQ(U32(b, 20), b.size() - 40 - 64);         // image size
+    EXPECT_EQ(U32(b, 32), 16u);                        // colours used
+    // The colour table: black first, reds up to full red, and white.
+    std::vector<uint32_t> table;
+    for (int i = 0; i < 16; ++i) {
+      const uint8_t* e = &b[40 + i * 4];
+      EXPECT_EQ(e[3], 0);
+      table.push_back((e[2] << 16) | (e[1] << 8) | e[0]);
+    }
+    EXPECT_EQ(table[0], 0x000000u);
+    EXPECT_NE(std::find(table.begin(), table.end(), 0xFF0000u), table.end());
+    EXPECT_NE(std::find(table.begin(), table.end(), 0xFFFFFFu), table.end());
+    for (uint32_t c : table) {
+      bool red = (c & 0xFFFF) == 0, grey = (c >> 16) == ((c >> 8) & 255) && (c & 255) == (c >> 16);
+      EXPECT_TRUE(red || grey) << std::hex << c;
+    }
+    std::string error;
+    auto rows = DecodeRle4(b.data() + 104, b.size() - 104, c.width, c.height, &error);
+    EXPECT_EQ(error, "");
+    // A picture, not a blank: most of it is background, some of it is full red.
+    size_t background = 0, fullRed = 0, total = 0;
+    for (const auto& row : rows) {
+      for (uint8_t v : row) {
+        background += v == 0;
+        fullRed += table[v] == 0xFF0000u;
+        ++total;
+      }
+    }
+    EXPECT_EQ(total, static_cast<size_t>(c.width) * c.height);
+    EXPECT_GT(background, total / 3);
+    EXPECT_GT(fullRed, 0u);
+  }
+}
+
+TEST(Icons, AreThirtyTwoSquareRgbaWithAnOpaqueBody) {
+  for (uint16_t id : {1000, 1200}) {
+    std::vector<uint8_t> icon = Raw("ICON", id);
+    ASSERT_EQ(icon.size(), 32u * 32u * 4u) << id;
+    int opaque = 0;
+    for (size_t i = 3; i < icon.size(); i += 4) opaque += icon[i] == 255;
+    EXPECT_GT(opaque, 32 * 32 / 3) << id;
+  }
 }
 
 }  // namespace
