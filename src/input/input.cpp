@@ -117,18 +117,19 @@ void JoystickDetect() {
   }
 }
 
+int32_t ScaleJoystickX(int32_t raw, int32_t min, int32_t range) {
+  if (range == 0) return 0;
+  // Centred on the stick's real middle, so a range that does not start at 0
+  // still reads 0 at rest. 64-bit so odd capabilities cannot overflow.
+  int64_t offset = static_cast<int64_t>(raw) - min - range / 2;
+  return static_cast<int32_t>((offset * 17) / range);
+}
+
 void JoystickRead(int32_t* x, int32_t* y) {
   platform::JoystickPosition position;
   if (joystickAvailable && platform::Os().JoystickGetPosition(&position)) {
     *y = static_cast<int32_t>(position.y);
-    if (joystickRange == 0) {
-      *x = 0;
-    } else {
-      // Centred on the stick's real middle, so a range that does not start
-      // at 0 still reads 0 at rest. 64-bit so odd capabilities cannot overflow.
-      int64_t offset = static_cast<int64_t>(position.x) - joystickMin - joystickRange / 2;
-      *x = static_cast<int32_t>((offset * 17) / joystickRange);
-    }
+    *x = ScaleJoystickX(static_cast<int32_t>(position.x), joystickMin, joystickRange);
     return;
   }
   *x = 0;

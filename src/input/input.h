@@ -26,6 +26,9 @@ int32_t SkipChordDown();
 void KeyName(int32_t virtualKey, char buffer[32]);
 
 void JoystickDetect();
+// The joystick's X as the game reads it: -8 .. +8 around the middle of
+// [min, min + range]; 0 for a zero range.
+int32_t ScaleJoystickX(int32_t raw, int32_t min, int32_t range);
 void JoystickRead(int32_t* x, int32_t* y);
 int32_t JoystickFire();
 
