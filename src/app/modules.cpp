@@ -37,7 +37,7 @@ const ModuleEntry ModuleTable[kModuleCount] = {
     {"runtime bootstrap", BootstrapInit, BootstrapShutdown},
     {"main window", MainWindowInit, MainWindowShutdown},
     {"screen", ScreenInit, ScreenShutdown},
-    {"Hall of Fame", PendingInit, PendingShutdown},
+    {"Hall of Fame", HallOfFameInit, HallOfFameShutdown},
     {"settings", PendingInit, PendingShutdown},
     {"player ship", PendingInit, PendingShutdown},
     {"starfield", PendingInit, PendingShutdown},

@@ -10,6 +10,7 @@ ButtonList MenuBar = nullptr;
 namespace {
 
 constexpr uint32_t kTitleString = 0;
+constexpr uint32_t kFirstMenuString = 7;  // "QUIT", then the other three in order
 
 }  // namespace
 
@@ -32,13 +33,21 @@ Status MainWindowInit() {
     }
   }
 
-  // --- The menu bar (NewButtonList and its four buttons) is built here. ---
+  // The menu bar along the bottom rows: QUIT, PREFERENCES, NEXT SCREEN and
+  // NEW GAME, whose indices are the attract loop's choice codes.
+  MenuBar = NewButtonList();
+  for (int32_t k = 0; k < 4; ++k) {
+    char label[256];
+    LoadGameString(kFirstMenuString + static_cast<uint32_t>(k), label, sizeof label);
+    AddButton(MenuBar, label, 165 * k, 459, 145, 20);
+  }
 
   return status;
 }
 
 void MainWindowShutdown() {
-  // --- The menu bar is freed here (FreeButtonList), before the window goes. ---
+  FreeButtonList(MenuBar);
+  MenuBar = nullptr;
 
   IVideoModes* modes = nullptr;
   if (gRuntime &&
