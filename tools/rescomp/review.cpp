@@ -234,7 +234,7 @@ bool WriteReviewPictures(const Context& context, const std::vector<Packed>& all,
 
   // Contact sheet: the 16-pixel bank by number, the animations in play
   // order, the 8-pixel bank, the font; enlarged 4 times, and the same at 1:1.
-  Canvas sheet(1400, 1500);
+  Canvas sheet(1400, 1900);
   int y = 30;
   auto text = [&](int x, int yy, const std::string& s, int scale = 2) {
     if (haveFont) font.Draw(&sheet, x, yy, s, label, scale);
@@ -275,6 +275,33 @@ bool WriteReviewPictures(const Context& context, const std::vector<Packed>& all,
               purple, 1);
   }
   if (!sheet.Save(dir + "sheet.png")) return (*error = "cannot write " + dir + "sheet.png"), false;
+
+  // A playfield at 1:1 as the player sees it: each enemy kind in a row,
+  // shots, explosions and every ship model on the bottom line.
+  {
+    Canvas play(640, 480);
+    uint32_t seed = 7;
+    for (int i = 0; i < 60; ++i) {
+      seed = seed * 1103515245 + 12345;
+      play.Put((seed >> 8) % 640, 14 + (seed >> 20) % 466, palette[1 + (seed >> 4) % 54]);
+    }
+    const auto& strips = Strips();
+    for (size_t k = 0; k < 13; ++k) {
+      for (int n = 0; n < 8; ++n) {
+        int x = 24 + n * 26 + static_cast<int>(k % 2) * 300, yy = 24 + static_cast<int>(k / 2) * 30;
+        const auto& f = strips[k].frames;
+        DrawSprite(&play, sp16, 16, f[n % f.size()], x, yy, 1, palette);
+      }
+    }
+    for (int n = 0; n < 6; ++n) DrawSprite(&play, sp16, 16, 41 + n, 60 + n * 100, 464, 1, palette);
+    for (int n = 0; n < 4; ++n) DrawSprite(&play, sp08, 8, 1 + n, 64 + n * 100, 420 - n * 30, 1, palette);
+    for (int n = 0; n < 6; ++n) DrawSprite(&play, sp08, 8, 0, 120 + n * 80, 300 + n * 17, 1, palette);
+    for (int n = 0; n < 4; ++n) {
+      DrawSprite(&play, sp16, 16, 47 + n, 200 + n * 40, 250, 1, palette);
+      DrawSprite(&play, sp16, 16, 51 + n, 400 + n * 40, 250, 1, palette);
+    }
+    if (!play.Save(dir + "play.png")) return (*error = "cannot write play.png"), false;
+  }
 
   // The instructions laid out as on screen, with the menu bar's top row.
   if (const Packed* t = Find(all, "TEXT", 1002); t && haveFont) {
