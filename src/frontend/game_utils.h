@@ -14,6 +14,8 @@ int32_t Random16();
 void ResetRandom16();  // tests: back to the state at program start
 int32_t IntAbs(int32_t value);
 uint32_t GameTicks();  // sixteenths of a second
+// The clock arithmetic: ms x 16 (wrapping at 2^32) / 1000.
+uint32_t TicksFromMilliseconds(uint32_t ms);
 
 void* GameAlloc(uint32_t size);
 void GameFree(void* block);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "frontend/game_utils.h"
+#include "frontend/fake_malloc.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -118,34 +119,6 @@ TEST(LoadCountedString, LengthAndText) {
   EXPECT_EQ(counted[0], 0);
 }
 
-// An allocator that counts and can be told to fail, standing in for the
-// Runtime's while a test runs.
-class FakeMalloc final : public IMalloc {
- public:
-  Status QueryInterface(const Guid&, void** out) override {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  uint32_t AddRef() override { return 1; }
-  uint32_t Release() override { return 1; }
-  void* Alloc(uint32_t size) override {
-    if (fail) return nullptr;
-    ++live;
-    return std::malloc(size ? size : 1);
-  }
-  void* Realloc(void*, uint32_t) override { return nullptr; }
-  void Free(void* block) override {
-    if (block) --live;
-    std::free(block);
-  }
-  uint32_t GetSize(void*) override { return 0; }
-  int32_t DidAlloc(void*) override { return 0; }
-  void HeapMinimize() override {}
-
-  bool fail = false;
-  int live = 0;
-};
-
 class WithFakeMalloc : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -156,7 +129,7 @@ class WithFakeMalloc : public ::testing::Test {
     gMalloc = saved_;
     EXPECT_EQ(fake_.live, 0) << "blocks left allocated";
   }
-  FakeMalloc fake_;
+  test::FakeMalloc fake_;
 
  private:
   IMalloc* saved_ = nullptr;
@@ -170,6 +143,25 @@ TEST_F(WithFakeMalloc, DuplicateTextCopiesOrPassesTheNullOn) {
   GameFree(copy);
   fake_.fail = true;
   EXPECT_EQ(DuplicateText("NEW GAME"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameTicks, SixteenthsOfASecondWithTheWrap) {
+  struct Case {
+    uint32_t ms, ticks;
+  } cases[] = {{0, 0},
+               {62, 0},
+               {63, 1},
+               {1000, 16},
+               {450000, 7200},
+               {268435455, 4294967},  // the last millisecond before the product wraps
+               {268435456, 0},
+               {268435456 + 1000, 16},
+               {0xFFFFFFFF, 4294967}};
+  for (const Case& c : cases) EXPECT_EQ(TicksFromMilliseconds(c.ms), c.ticks) << c.ms;
 }
 
 }  // namespace
