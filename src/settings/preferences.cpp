@@ -90,7 +90,9 @@ void AcceptPreferences(DialogHandle dialog) {
   Os().EndDialog(dialog, kDialogOk);
 }
 
-void PreferencesProc(DialogHandle dialog, uint32_t message, int32_t id, void*) {
+}  // namespace
+
+void PreferencesDialogProc(DialogHandle dialog, uint32_t message, int32_t id, void*) {
   if (message == platform::kDialogInit) {
     InitPreferences(dialog);
     return;
@@ -123,6 +125,8 @@ void PreferencesProc(DialogHandle dialog, uint32_t message, int32_t id, void*) {
   }
 }
 
+namespace {
+
 // Pumps until no key is down, then until one is, and returns it; -1 if the
 // program is asked to close meanwhile.
 int32_t WaitForKey() {
@@ -153,7 +157,7 @@ void EnableDialogControl(DialogHandle dialog, int32_t id, bool enable) {
 
 void ShowPreferences() {
   // Saved at once, so a crash or a kill later does not lose the choices.
-  if (RunDialogResource(kPreferencesDialog, PreferencesProc, nullptr) == kDialogOk) {
+  if (RunDialogResource(kPreferencesDialog, PreferencesDialogProc, nullptr) == kDialogOk) {
     SaveSettings();
   }
 }

@@ -7,6 +7,9 @@
 
 void ShowPreferences();
 void ChangeKeySettings(platform::DialogHandle owner);
+// The Preferences dialog's procedure (ShowPreferences runs it).
+void PreferencesDialogProc(platform::DialogHandle dialog, uint32_t message, int32_t id,
+                           void* context);
 
 // Control ids of the Preferences dialog (DIALOG 1000).
 enum : int32_t {
