@@ -1,18 +1,26 @@
 // Backend selection. (The backends are being written; until then Init fails.)
 #include "platform/platform.h"
 
+#include <memory>
+
+#include "platform/sdl/sdl_platform.h"
+
 namespace platform {
 
 namespace {
-Platform* gOs = nullptr;
+std::unique_ptr<Platform> gOs;
 }
 
 bool Init(const Options& options, std::string* error) {
-  *error = "no backend available yet";
-  return false;
+  if (options.headless) {
+    *error = "no headless backend available yet";
+    return false;
+  }
+  gOs = sdl::CreateSdlPlatform(options, error);
+  return gOs != nullptr;
 }
 
-void Shutdown() { gOs = nullptr; }
+void Shutdown() { gOs.reset(); }
 
 Platform& Os() { return *gOs; }
 

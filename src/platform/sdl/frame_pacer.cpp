@@ -1,0 +1,27 @@
+#include "platform/sdl/frame_pacer.h"
+
+namespace platform::sdl {
+
+uint64_t FramePacer::NextWait(uint64_t nowNs) {
+  ++waited_;
+  if (!started_) {
+    started_ = true;
+    origin_ = nowNs;
+    frame_ = 1;
+    return 0;
+  }
+  uint64_t deadline = Deadline(frame_);
+  if (nowNs <= deadline) {
+    ++frame_;
+    return deadline - nowNs;
+  }
+  if (nowNs - deadline > kMaxLagFrames * kNanosPerSecond / kRate) {
+    origin_ = nowNs;
+    frame_ = 1;
+    return 0;
+  }
+  ++frame_;
+  return 0;
+}
+
+}  // namespace platform::sdl

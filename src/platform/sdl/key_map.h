@@ -1,0 +1,37 @@
+// Keyboard translation for the SDL backend: physical keys (SDL scancodes,
+// which are USB usage numbers) to the virtual-key codes the game stores in
+// its settings, and the snapshot the game polls.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace platform::sdl {
+
+// 0 for keys without a code.
+uint8_t VirtualKeyFromScancode(int scancode);
+// SDL button numbers: 1 left, 2 middle, 3 right. 0 for the others.
+uint8_t VirtualKeyFromMouseButton(int button);
+
+// Which keys and buttons are down. Several physical keys can share one code
+// (both Shift keys, both Enter keys), so a code stays down until the last of
+// them is released.
+class KeyboardState {
+ public:
+  static constexpr int kScancodes = 512;
+
+  void Key(int scancode, bool down);
+  void MouseButton(int button, bool down);
+  void Clear();  // focus lost: releases are never seen
+  bool IsDown(uint8_t virtualKey) const { return counts_[virtualKey] != 0; }
+  void Snapshot(uint8_t state[256]) const;
+
+ private:
+  void Count(uint8_t virtualKey, bool down);
+
+  std::array<bool, kScancodes> scanDown_{};
+  std::array<bool, 8> buttonDown_{};
+  std::array<uint8_t, 256> counts_{};
+};
+
+}  // namespace platform::sdl

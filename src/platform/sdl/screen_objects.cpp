@@ -1,0 +1,280 @@
+#include "platform/sdl/screen_objects.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace platform::sdl {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+         std::min(a.bottom, b.bottom)};
+  if (IsEmpty(r)) return {};
+  return r;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  if (IsEmpty(a)) return b;
+  if (IsEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
+bool ClipCopy(Rect* dst, Rect* src, const Rect& dstClip, const Rect& srcBounds) {
+  int32_t dx = dst->left - src->left, dy = dst->top - src->top;
+  Rect s = Intersect(*src, srcBounds);
+  if (IsEmpty(s)) return false;
+  Rect d = Intersect({s.left + dx, s.top + dy, s.right + dx, s.bottom + dy}, dstClip);
+  if (IsEmpty(d)) return false;
+  *dst = d;
+  *src = {d.left - dx, d.top - dy, d.right - dx, d.bottom - dy};
+  return true;
+}
+
+void ScreenState::Resize(int32_t newWidth, int32_t newHeight) {
+  width = newWidth;
+  height = newHeight;
+  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  dirty = {0, 0, width, height};
+}
+
+void ScreenState::MarkDirty(const Rect& r) { dirty = Union(dirty, r); }
+
+void ScreenState::SetPalette(PaletteObject* p, const void* owner) {
+  if (p) p->AddRef();
+  if (palette) palette->Release();
+  palette = p;
+  paletteOwner = p ? owner : nullptr;
+  ++paletteVersion;
+}
+
+void BuildSlotColours(const PaletteEntry* entries, uint8_t rgba[256 * 4]) {
+  static constexpr uint8_t kLow[10][3] = {
+      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
+  static constexpr uint8_t kHigh[10][3] = {
+      {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
+      {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
+  for (int slot = 0; slot < 256; ++slot) {
+    uint8_t* out = rgba + slot * 4;
+    const uint8_t* fixed = slot < 10 ? kLow[slot] : slot >= 246 ? kHigh[slot - 246] : nullptr;
+    if (fixed) {
+      out[0] = fixed[0];
+      out[1] = fixed[1];
+      out[2] = fixed[2];
+    } else if (entries) {
+      const PaletteEntry& e = entries[slot - 10];
+      out[0] = e.red;
+      out[1] = e.green;
+      out[2] = e.blue;
+    } else {
+      out[0] = out[1] = out[2] = 0;
+    }
+    out[3] = 255;
+  }
+}
+
+namespace {
+
+class PaletteImpl final : public PaletteObject {
+ public:
+  explicit PaletteImpl(const PaletteEntry* e) { std::copy_n(e, 256, entries_); }
+  const PaletteEntry* Entries() const override { return entries_; }
+
+ private:
+  PaletteEntry entries_[256];
+};
+
+class ClipperImpl final : public Clipper {
+ public:
+  int32_t SetWindow(WindowHandle window) override {
+    window_ = window;
+    return kOk;
+  }
+  WindowHandle Window() const override { return window_; }
+
+ private:
+  WindowHandle window_ = 0;
+};
+
+// Common copy code of both surface kinds.
+class SurfaceBase : public Surface {
+ public:
+  ~SurfaceBase() override {
+    if (clipper_) clipper_->Release();
+    if (palette_) palette_->Release();
+  }
+  virtual uint8_t* Pixels() = 0;
+  virtual Rect ClipRect() = 0;
+  virtual void Copied(const Rect&) {}
+
+  int32_t Blt(const Rect& dstRect, Surface* src, const Rect& srcRect) override {
+    auto* from = dynamic_cast<SurfaceBase*>(src);
+    if (!from || dstRect.Width() != srcRect.Width() || dstRect.Height() != srcRect.Height())
+      return kErrFail;
+    if (IsEmpty(dstRect)) return kOk;
+    Rect d = dstRect, s = srcRect;
+    if (!ClipCopy(&d, &s, ClipRect(), {0, 0, from->Width(), from->Height()})) return kOk;
+    uint8_t* dp = Pixels();
+    const uint8_t* sp = from->Pixels();
+    size_t dpitch = static_cast<size_t>(Width()), spitch = static_cast<size_t>(from->Width());
+    size_t w = static_cast<size_t>(d.Width());
+    // A copy within one surface may overlap: walk the rows away from it.
+    bool upward = from == this && d.top > s.top;
+    for (int32_t i = 0; i < d.Height(); ++i) {
+      int32_t row = upward ? d.Height() - 1 - i : i;
+      std::memmove(dp + (d.top + row) * dpitch + d.left, sp + (s.top + row) * spitch + s.left, w);
+    }
+    Copied(d);
+    return kOk;
+  }
+
+  int32_t Restore() override { return kOk; }
+
+  int32_t SetPalette(PaletteObject* palette) override {
+    if (palette) palette->AddRef();
+    if (palette_) palette_->Release();
+    palette_ = palette;
+    return kOk;
+  }
+
+  int32_t SetClipper(Clipper* clipper) override {
+    if (clipper) clipper->AddRef();
+    if (clipper_) clipper_->Release();
+    clipper_ = clipper;
+    return kOk;
+  }
+
+ protected:
+  Clipper* clipper_ = nullptr;
+  PaletteObject* palette_ = nullptr;
+};
+
+class PlainSurface final : public SurfaceBase {
+ public:
+  PlainSurface(int32_t w, int32_t h)
+      : width_(w), height_(h), pixels_(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {}
+  int32_t Width() const override { return width_; }
+  int32_t Height() const override { return height_; }
+  uint8_t* Pixels() override { return pixels_.data(); }
+  Rect ClipRect() override { return {0, 0, width_, height_}; }
+  int32_t Lock(uint8_t** bits, int32_t* pitch) override {
+    *bits = pixels_.data();
+    if (pitch) *pitch = width_;
+    return kOk;
+  }
+  int32_t Unlock() override { return kOk; }
+
+ private:
+  int32_t width_, height_;
+  std::vector<uint8_t> pixels_;
+};
+
+// The visible screen. Its size follows the virtual display mode.
+class PrimarySurface final : public SurfaceBase {
+ public:
+  explicit PrimarySurface(std::shared_ptr<ScreenState> s) : state_(std::move(s)) {}
+  ~PrimarySurface() override {
+    // The screen shows what is attached to it, not to this object.
+    if (state_->palette && state_->paletteOwner == this) state_->SetPalette(nullptr, nullptr);
+  }
+  int32_t Width() const override { return state_->width; }
+  int32_t Height() const override { return state_->height; }
+  uint8_t* Pixels() override { return state_->pixels.data(); }
+  Rect ClipRect() override {
+    Rect screen{0, 0, state_->width, state_->height};
+    if (!clipper_ || clipper_->Window() == 0) return screen;
+    Rect client;
+    if (!state_->host || !state_->host->ClientScreenRect(clipper_->Window(), &client)) return {};
+    return Intersect(screen, client);
+  }
+  void Copied(const Rect& r) override { state_->MarkDirty(r); }
+  int32_t Lock(uint8_t** bits, int32_t* pitch) override {
+    *bits = state_->pixels.data();
+    if (pitch) *pitch = state_->width;
+    return kOk;
+  }
+  int32_t Unlock() override {
+    state_->MarkDirty({0, 0, state_->width, state_->height});
+    return kOk;
+  }
+  int32_t SetPalette(PaletteObject* palette) override {
+    SurfaceBase::SetPalette(palette);
+    state_->SetPalette(palette, this);
+    return kOk;
+  }
+
+ private:
+  std::shared_ptr<ScreenState> state_;
+};
+
+class ScreenDeviceImpl final : public ScreenDevice {
+ public:
+  explicit ScreenDeviceImpl(std::shared_ptr<ScreenState> s) : state_(std::move(s)) {}
+
+  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return kOk; }
+  int32_t GetDisplayMode(int32_t* width, int32_t* height, int32_t* bits) override {
+    if (width) *width = state_->width;
+    if (height) *height = state_->height;
+    if (bits) *bits = state_->bits;
+    return kOk;
+  }
+  int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) override {
+    if (width <= 0 || height <= 0 || bits <= 0) return kErrFail;
+    // No mode bigger than the frame a monitor could show: this is memory.
+    if (width > 16384 || height > 16384) return kErrFail;
+    state_->bits = bits;
+    if (width != state_->width || height != state_->height) {
+      state_->Resize(width, height);
+      if (state_->host) state_->host->DisplayModeChanged();
+    }
+    return kOk;
+  }
+  int32_t RestoreDisplayMode() override {
+    if (!state_->host) return kErrFail;
+    int32_t w = 0, h = 0, bits = 0;
+    state_->host->DesktopMode(&w, &h, &bits);
+    return SetDisplayMode(w, h, bits);
+  }
+  int32_t CreatePrimarySurface(Surface** out) override {
+    *out = new (std::nothrow) PrimarySurface(state_);
+    return *out ? kOk : kErrOutOfMemory;
+  }
+  int32_t CreateSurface(int32_t width, int32_t height, Surface** out) override {
+    *out = nullptr;
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return kErrFail;
+    try {
+      *out = new PlainSurface(width, height);
+    } catch (const std::bad_alloc&) {
+      return kErrOutOfMemory;
+    }
+    return kOk;
+  }
+  int32_t CreatePalette(const PaletteEntry entries[256], PaletteObject** out) override {
+    *out = nullptr;
+    if (!entries) return kErrFail;
+    *out = new (std::nothrow) PaletteImpl(entries);
+    return *out ? kOk : kErrOutOfMemory;
+  }
+  int32_t CreateClipper(Clipper** out) override {
+    *out = new (std::nothrow) ClipperImpl();
+    return *out ? kOk : kErrOutOfMemory;
+  }
+  int32_t WaitForVerticalBlank() override {
+    return state_->host ? state_->host->WaitForVerticalBlank() : kErrFail;
+  }
+  void Flush() override {
+    if (state_->host) state_->host->Flush();
+  }
+
+ private:
+  std::shared_ptr<ScreenState> state_;
+};
+
+}  // namespace
+
+ScreenDevice* NewScreenDevice(std::shared_ptr<ScreenState> state) {
+  return new ScreenDeviceImpl(std::move(state));
+}
+
+}  // namespace platform::sdl

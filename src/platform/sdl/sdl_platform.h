@@ -1,0 +1,21 @@
+// The SDL backend: a real window with OpenGL, keyboard, mouse, joystick and
+// audio. main.cpp reaches it only through platform::Init.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform::sdl {
+
+// Starts SDL (video required; audio and joystick when present) and returns
+// the backend, or null with the reason.
+std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error);
+
+// Presents the screen as Flush does and writes what the window shows to a
+// PNG file (tests and the smoke run; ZT_SDL_SCREENSHOT=FILE with
+// ZT_SDL_SCREENSHOT_FRAME=N does the same at the Nth present).
+bool CaptureWindowPng(const std::string& path, std::string* error);
+
+}  // namespace platform::sdl

@@ -1,0 +1,181 @@
+#include "platform/sdl/sound_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/sdl/sound_mixer.h"
+
+namespace platform::sdl {
+
+class AudioOutput {
+ public:
+  ~AudioOutput() { Close(); }
+
+  bool Open(std::string* error) {
+    SDL_AudioSpec want{};
+    want.freq = 22050;
+    want.format = AUDIO_U8;
+    want.channels = 1;
+    want.samples = 512;  // about 23 ms: short enough for the shot sound to feel instant
+    want.callback = &AudioOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device_ == 0) {
+      *error = SDL_GetError();
+      return false;
+    }
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+  }
+
+  void Close() {
+    if (device_ != 0) {
+      SDL_CloseAudioDevice(device_);  // waits for a running callback
+      device_ = 0;
+    }
+  }
+
+  // The device lock; harmless once the device is closed.
+  void Lock() {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+  }
+  void Unlock() {
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+  }
+
+  void Add(Voice* v) {
+    Lock();
+    voices_.push_back(v);
+    Unlock();
+  }
+  void Remove(Voice* v) {
+    Lock();
+    voices_.erase(std::remove(voices_.begin(), voices_.end(), v), voices_.end());
+    Unlock();
+  }
+
+ private:
+  static void Callback(void* user, Uint8* stream, int len) {
+    auto* self = static_cast<AudioOutput*>(user);
+    MixVoices(self->voices_.data(), self->voices_.size(), stream, static_cast<size_t>(len));
+  }
+
+  SDL_AudioDeviceID device_ = 0;
+  std::vector<Voice*> voices_;  // under the device lock
+};
+
+std::shared_ptr<AudioOutput> OpenAudioOutput(std::string* error) {
+  auto out = std::make_shared<AudioOutput>();
+  if (!out->Open(error)) return nullptr;
+  return out;
+}
+
+void CloseAudioOutput(AudioOutput& output) { output.Close(); }
+
+namespace {
+
+class SoundBufferImpl final : public SoundBufferObject {
+ public:
+  SoundBufferImpl(std::shared_ptr<AudioOutput> out, uint32_t size)
+      : out_(std::move(out)), data_(size, 128) {
+    voice_.samples = data_.data();
+    voice_.size = size;
+    out_->Add(&voice_);
+  }
+  ~SoundBufferImpl() override {
+    if (locked_) out_->Unlock();
+    out_->Remove(&voice_);
+  }
+
+  uint32_t Size() const override { return static_cast<uint32_t>(data_.size()); }
+
+  int32_t SetCurrentPosition(uint32_t position) override {
+    if (position >= Size()) return kErrFail;
+    out_->Lock();
+    voice_.position = position;
+    out_->Unlock();
+    return kOk;
+  }
+  int32_t Play(uint32_t flags) override {
+    out_->Lock();
+    voice_.playing = true;
+    voice_.looping = (flags & kPlayLooping) != 0;
+    out_->Unlock();
+    return kOk;
+  }
+  int32_t Stop() override {
+    out_->Lock();
+    voice_.playing = false;
+    out_->Unlock();
+    return kOk;
+  }
+  int32_t GetCurrentPosition(uint32_t* play, uint32_t* write) override {
+    out_->Lock();
+    uint32_t p = voice_.position;
+    out_->Unlock();
+    // Everything before the play position has been handed to the device; the
+    // position itself is the first byte not yet committed.
+    if (play) *play = p;
+    if (write) *write = p;
+    return kOk;
+  }
+  // The device stays locked from Lock to Unlock, so the mixer never reads a
+  // half-written region.
+  int32_t Lock(uint32_t offset, uint32_t size, void** first, uint32_t* firstSize, void** second,
+               uint32_t* secondSize) override {
+    if (locked_ || offset >= Size() || size > Size() || !first || !firstSize) return kErrFail;
+    uint32_t head = std::min(size, Size() - offset);
+    out_->Lock();
+    locked_ = true;
+    *first = data_.data() + offset;
+    *firstSize = head;
+    if (second) *second = size > head ? data_.data() : nullptr;
+    if (secondSize) *secondSize = size - head;
+    return kOk;
+  }
+  int32_t Unlock(void*, uint32_t, void*, uint32_t) override {
+    if (!locked_) return kErrFail;
+    locked_ = false;
+    out_->Unlock();
+    return kOk;
+  }
+
+ private:
+  std::shared_ptr<AudioOutput> out_;
+  std::vector<uint8_t> data_;
+  Voice voice_;
+  bool locked_ = false;
+};
+
+class SoundDeviceImpl final : public SoundDevice {
+ public:
+  explicit SoundDeviceImpl(std::shared_ptr<AudioOutput> out) : out_(std::move(out)) {}
+  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return kOk; }
+  int32_t CreateBuffer(uint32_t size, SoundBufferObject** out) override {
+    *out = nullptr;
+    // A buffer holds at most a minute: anything bigger is a caller's mistake.
+    if (size == 0 || size > 22050u * 60u) return kErrFail;
+    try {
+      *out = new SoundBufferImpl(out_, size);
+    } catch (const std::bad_alloc&) {
+      return kErrOutOfMemory;
+    }
+    return kOk;
+  }
+
+ private:
+  std::shared_ptr<AudioOutput> out_;
+};
+
+}  // namespace
+
+SoundDevice* NewSoundDevice(std::shared_ptr<AudioOutput> output) {
+  return new SoundDeviceImpl(std::move(output));
+}
+
+}  // namespace platform::sdl

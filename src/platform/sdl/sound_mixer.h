@@ -1,0 +1,24 @@
+// Mixing of the playing sound buffers into the device's 8-bit unsigned mono
+// stream: out = 128 + sum of (sample - 128), clamped to 0..255. Runs on the
+// audio thread under the device lock; no allocation, no locking of its own.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace platform::sdl {
+
+struct Voice {
+  const uint8_t* samples = nullptr;
+  uint32_t size = 0;
+  uint32_t position = 0;  // next sample to play
+  bool playing = false;
+  bool looping = false;
+};
+
+// Mixes `frames` samples of every playing voice into out and advances their
+// positions. A looping voice wraps to its start; any other stops at its end
+// with its position back at 0.
+void MixVoices(Voice* const* voices, size_t count, uint8_t* out, size_t frames);
+
+}  // namespace platform::sdl

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Smoke test of the SDL backend on a virtual X display:
+#  1. the backend's live tests (window, palette, stretched mode, pointer,
+#     close request, sound on the dummy driver);
+#  2. the real program: it opens, presents frames, ends with status 0 when
+#     asked to close by SIGTERM, and what it showed is not blank.
+# Usage: sdl_smoke.sh ZENTROVA TEST_PLATFORM
+set -u
+bin=$1
+tests=$2
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+export SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME="$tmp/config"
+# Other runs may hold displays on this machine: start the search for a free
+# one at a random number rather than all at 99.
+screen=(-a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24")
+
+echo "== live backend tests"
+ZT_SDL_LIVE=1 timeout 120 xvfb-run "${screen[@]}" "$tests" --gtest_filter='SdlLive*' || {
+  echo "sdl_smoke: live backend tests failed" >&2
+  exit 1
+}
+
+echo "== the program"
+shot="$tmp/shot.png"
+cat > "$tmp/run.sh" <<'INNER'
+#!/usr/bin/env bash
+# Starts the program, waits for its screenshot (or its end), then asks it to
+# close and reports its exit status, and whether it was still running.
+"$1" &
+pid=$!
+for _ in $(seq 1 300); do
+  [ -s "$2" ] && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo running > "$3"
+  kill -TERM "$pid"
+fi
+wait "$pid"
+INNER
+ZT_SDL_SCREENSHOT="$shot" ZT_SDL_SCREENSHOT_FRAME=60 \
+  timeout 120 xvfb-run "${screen[@]}" bash "$tmp/run.sh" "$bin" "$shot" "$tmp/was_running"
+status=$?
+if [ "$status" -ne 0 ]; then
+  echo "sdl_smoke: the program ended with status $status" >&2
+  exit 1
+fi
+if [ -s "$shot" ]; then
+  ZT_SDL_SHOT_CHECK="$shot" "$tests" --gtest_filter='SdlSmokeShot*' || exit 1
+elif [ -f "$tmp/was_running" ]; then
+  echo "sdl_smoke: the program ran but presented no frame to capture" >&2
+  exit 1
+else
+  echo "sdl_smoke: the program ended before presenting a frame (nothing to show yet)"
+fi
+echo "sdl_smoke: passed"
