@@ -12,6 +12,10 @@ tests=$2
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 export SDL_AUDIODRIVER=dummy
+# Under the sanitizer build: the system's GL driver and D-Bus leak a few
+# blocks at exit, from modules already unloaded, so no suppression can name
+# them. Leaks of the program's own code are caught by the other tests.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export XDG_CONFIG_HOME="$tmp/config"
 # Other runs may hold displays on this machine: start the search for a free
 # one at a random number rather than all at 99.
