@@ -144,21 +144,27 @@ TEST_F(SdlLiveTest, StretchedModeScalesTheScreenToTheMonitor) {
   EXPECT_EQ(Os().ScreenHeight(), 480);
   Os().SetWindowStyle(window, 0);
   Os().SetWindowPos(window, 0, 0, 640, 480, kPosShowWindow);
-  // As the game does: frames with the messages pumped in between, while
-  // the window system carries out the switch.
-  for (int i = 0; i < 10; ++i) {
-    Message m;
-    while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
-    Present();
-  }
-  Picture pic = Capture("zt_sdl_stretched.png");
-  ASSERT_EQ(pic.width, desktopW);
-  ASSERT_EQ(pic.height, desktopH);
   // Fill the monitor with the aspect kept; nearest-neighbour keeps the
   // colours pure.
   int vw = desktopW * 480 <= desktopH * 640 ? desktopW : desktopH * 640 / 480;
   int vh = vw * 480 / 640;
   int x0 = (desktopW - vw) / 2, y0 = (desktopH - vh) / 2;
+  // As the game does: frames with the messages pumped in between, while the
+  // window system carries out the switch (on a busy machine that can take a
+  // while; the window shows the new size once it is done).
+  Picture pic;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int i = 0; i < 10; ++i) {
+      Message m;
+      while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+      Present();
+    }
+    pic = Capture("zt_sdl_stretched.png");
+    if (pic.width == desktopW && pic.height == desktopH && pic.At(x0 + vw - 2, y0 + vh / 2) != 0)
+      break;
+  }
+  ASSERT_EQ(pic.width, desktopW);
+  ASSERT_EQ(pic.height, desktopH);
   EXPECT_EQ(pic.At(x0 + 1, y0 + vh / 2), 0xFF0000u);
   EXPECT_EQ(pic.At(x0 + vw - 2, y0 + vh / 2), 0x0000FFu);
   EXPECT_EQ(pic.At(x0, y0), 0xFFFFFFu);

@@ -17,6 +17,8 @@ export SDL_AUDIODRIVER=dummy
 # them. Leaks of the program's own code are caught by the other tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export XDG_CONFIG_HOME="$tmp/config"
+mkdir -m 700 "$tmp/run"
+export XDG_RUNTIME_DIR="$tmp/run"
 # Other runs may hold displays on this machine: start the search for a free
 # one at a random number rather than all at 99.
 screen=(-a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24")
