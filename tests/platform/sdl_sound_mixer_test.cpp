@@ -1,6 +1,7 @@
 // The SDL backend's mixing callback, called directly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/sdl/sound_mixer.h"
@@ -73,6 +74,31 @@ TEST(SdlSoundMixer, LongRequestsSpanInternalChunks) {
   MixVoices(voices, 1, out.data(), out.size());
   for (size_t i = 0; i < out.size(); ++i) ASSERT_EQ(out[i], a[i % 300]) << i;
   EXPECT_EQ(v.position, 1500u % 300u);
+}
+
+// Many voices at once take another summing path: same arithmetic, including
+// a sum far beyond 16 bits that must still clamp.
+TEST(SdlSoundMixer, HundredsOfVoicesMixTheSame) {
+  std::vector<uint8_t> loud(40, 255), quiet(25, 1);
+  for (size_t count : {4u, 256u, 300u}) {
+    std::vector<Voice> voices;
+    for (size_t i = 0; i < count; ++i) voices.push_back(Playing(i % 2 ? loud : quiet, i % 3 == 0));
+    std::vector<Voice*> pointers;
+    for (Voice& v : voices) pointers.push_back(&v);
+    std::vector<uint8_t> out(60);
+    MixVoices(pointers.data(), pointers.size(), out.data(), out.size());
+    for (size_t f = 0; f < out.size(); ++f) {
+      int64_t sum = 128;
+      for (size_t i = 0; i < count; ++i) {
+        const std::vector<uint8_t>& s = i % 2 ? loud : quiet;
+        bool looping = i % 3 == 0;
+        if (f < s.size() || looping) sum += s[f % s.size()] - 128;
+      }
+      ASSERT_EQ(out[f], std::clamp<int64_t>(sum, 0, 255)) << count << " voices, frame " << f;
+    }
+    EXPECT_EQ(voices[1].playing, false);  // 40 samples, not looping: done
+    EXPECT_EQ(voices[3].position, 60u % 40u);  // looping
+  }
 }
 
 TEST(SdlSoundMixer, EmptyVoiceStops) {

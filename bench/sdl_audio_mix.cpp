@@ -1,0 +1,87 @@
+// The SDL backend's audio callback: one device buffer of 512 frames mixed
+// from four playing buffers, beside a bare copy of the same 512 bytes (and
+// of the 2048 bytes the four voices read), measured in the same run.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/sdl/sound_mixer.h"
+
+namespace {
+
+constexpr size_t kFrames = 512;
+
+void BM_MixFourVoices(benchmark::State& state) {
+  // Lengths that do not divide the block, so wraps and ends happen in the run.
+  std::vector<std::vector<uint8_t>> samples;
+  for (size_t n : {44100u, 11025u, 3001u, 777u}) {
+    std::vector<uint8_t> s(n);
+    for (size_t i = 0; i < n; ++i) s[i] = static_cast<uint8_t>(96 + (i * 7) % 64);
+    samples.push_back(std::move(s));
+  }
+  std::vector<platform::sdl::Voice> voices(samples.size());
+  std::vector<platform::sdl::Voice*> pointers;
+  for (size_t i = 0; i < samples.size(); ++i) {
+    voices[i].samples = samples[i].data();
+    voices[i].size = static_cast<uint32_t>(samples[i].size());
+    voices[i].playing = true;
+    voices[i].looping = true;
+    pointers.push_back(&voices[i]);
+  }
+  uint8_t out[kFrames];
+  for (auto _ : state) {
+    platform::sdl::MixVoices(pointers.data(), pointers.size(), out, kFrames);
+    benchmark::DoNotOptimize(out);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_MixFourVoices);
+
+void Copy(benchmark::State& state, size_t bytes) {
+  std::vector<uint8_t> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+void BM_CopyBaseline(benchmark::State& state) { Copy(state, kFrames); }
+BENCHMARK(BM_CopyBaseline);
+void BM_CopyFourVoicesBytes(benchmark::State& state) { Copy(state, 4 * kFrames); }
+BENCHMARK(BM_CopyFourVoicesBytes);
+
+// Prints each benchmark's time as a multiple of the baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto base = times_.find("BM_CopyBaseline");
+    if (base == times_.end() || base->second <= 0) return;
+    for (const auto& [name, t] : times_) {
+      if (name != base->first) {
+        std::printf("ratio %s / BM_CopyBaseline = %.1f\n", name.c_str(), t / base->second);
+      }
+    }
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,168 @@
+// The SDL backend's present path on a real GL context (run it under Xvfb,
+// e.g. `xvfb-run -a bench/bench_sdl_present`; without a display every case
+// is skipped): a 640 x 480 frame copied into the screen, uploaded, mapped
+// through the palette and swapped, with and without a palette change, beside
+// a bare copy of the frame's bytes in the same run. Also the backend's
+// start-up to its first presented frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace {
+
+intptr_t Proc(platform::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
+  return platform::Os().DefWindowProc(w, m, wp, lp);
+}
+
+// A window with a frame ready to present, as the game has it.
+struct Scene {
+  platform::WindowHandle window = 0;
+  platform::ScreenDevice* device = nullptr;
+  platform::Surface* primary = nullptr;
+  platform::Surface* back = nullptr;
+  platform::Clipper* clipper = nullptr;
+  platform::PaletteObject* palettes[2] = {};
+
+  bool Start(std::string* error) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (!platform::Init(platform::Options{}, error)) return false;
+    platform::Platform& os = platform::Os();
+    platform::ClassAtom atom = os.RegisterWindowClass("StdWnd", &Proc, nullptr);
+    window = os.CreateWindow(0, atom, "bench", platform::kStyleCaption, 100, 100, 640, 480);
+    os.ShowWindow(window, platform::kShowShow);
+    os.CreateScreenDevice(&device);
+    device->CreatePrimarySurface(&primary);
+    device->CreateSurface(640, 480, &back);
+    device->CreateClipper(&clipper);
+    clipper->SetWindow(window);
+    primary->SetClipper(clipper);
+    for (int p = 0; p < 2; ++p) {
+      platform::PaletteEntry entries[256];
+      for (int i = 0; i < 256; ++i)
+        entries[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                      static_cast<uint8_t>(p * 100), 1};
+      device->CreatePalette(entries, &palettes[p]);
+    }
+    primary->SetPalette(palettes[0]);
+    uint8_t* bits = nullptr;
+    back->Lock(&bits, nullptr);
+    for (int i = 0; i < 640 * 480; ++i) bits[i] = static_cast<uint8_t>(10 + i % 200);
+    back->Unlock();
+    return true;
+  }
+  void Present() {
+    Point origin;
+    platform::Os().ClientToScreen(window, &origin);
+    primary->Blt({origin.x, origin.y, origin.x + 640, origin.y + 480}, back, {0, 0, 640, 480});
+    device->Flush();
+  }
+  void Stop() {
+    for (auto* p : palettes)
+      if (p) p->Release();
+    if (clipper) clipper->Release();
+    if (back) back->Release();
+    if (primary) primary->Release();
+    if (device) device->Release();
+    platform::Shutdown();
+  }
+};
+
+void BM_PresentFrame(benchmark::State& state) {
+  Scene scene;
+  std::string error;
+  if (!scene.Start(&error)) {
+    state.SkipWithError(("no display: " + error).c_str());
+    return;
+  }
+  for (auto _ : state) scene.Present();
+  scene.Stop();
+}
+BENCHMARK(BM_PresentFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentFrameNewPalette(benchmark::State& state) {
+  Scene scene;
+  std::string error;
+  if (!scene.Start(&error)) {
+    state.SkipWithError(("no display: " + error).c_str());
+    return;
+  }
+  int n = 0;
+  for (auto _ : state) {
+    scene.primary->SetPalette(scene.palettes[++n & 1]);
+    scene.Present();
+  }
+  scene.Stop();
+}
+BENCHMARK(BM_PresentFrameNewPalette)->Unit(benchmark::kMicrosecond);
+
+// From nothing to the first frame on screen: SDL, window, GL context and
+// shaders, screen objects, one present.
+void BM_StartUpToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    Scene scene;
+    std::string error;
+    if (!scene.Start(&error)) {
+      state.SkipWithError(("no display: " + error).c_str());
+      return;
+    }
+    scene.Present();
+    state.PauseTiming();
+    scene.Stop();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_CopyBaseline(benchmark::State& state) {
+  std::vector<uint8_t> from(640 * 480, 1), to(640 * 480);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMicrosecond);
+
+// Prints each benchmark's time as a multiple of the baseline's.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime() * Scale(r);
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto base = times_.find("BM_CopyBaseline");
+    if (base == times_.end() || base->second <= 0) return;
+    for (const auto& [name, t] : times_) {
+      if (name != base->first && name.find("StartUp") == std::string::npos) {
+        std::printf("ratio %s / BM_CopyBaseline = %.1f\n", name.c_str(), t / base->second);
+      }
+    }
+  }
+
+ private:
+  static double Scale(const Run& r) {
+    return r.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0;
+  }
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
