@@ -85,7 +85,9 @@ void StartMusic(int32_t song) {
   gSoundService->StartSound(0, Music.stream, 1);
 }
 
-void StopMusic() { gSoundService->StopSound(0, Music.stream); }
+void StopMusic() {
+  if (gSoundService) gSoundService->StopSound(0, Music.stream);
+}
 
 void MusicTick() {
   if (!Music.mix) return;

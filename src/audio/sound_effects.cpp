@@ -34,7 +34,7 @@ uint8_t* EffectSamples(int32_t effect, uint32_t* count) {
 }  // namespace
 
 void PlaySoundEffect(int32_t effect) {
-  if (!SoundEffectsOn || effect < 0 || effect >= kSoundEffectCount) return;
+  if (!SoundEffectsOn || effect < 0 || effect >= kSoundEffectCount || !gSoundService) return;
   gSoundService->StartSound(0, SoundEffectBuffers[effect], 0);
 }
 
