@@ -110,6 +110,7 @@ Status CreateRuntime(IRuntime** out) {
 Status RuntimeRoot::CreateInstance(const Guid& classId, const Guid& interfaceId, void** out) {
   *out = nullptr;
   IUnknown* object = nullptr;
+  StdWindow* previousMain = object_->mainWindow;
   Status status;
   if (classId == CLSID_StdWindow) {
     status = CreateStdWindowObject(object_, &object);
@@ -121,6 +122,9 @@ Status RuntimeRoot::CreateInstance(const Guid& classId, const Guid& interfaceId,
   if (Failed(status)) return status;
   status = object->QueryInterface(interfaceId, out);
   object->Release();
+  // A window made and gone again leaves the main window as it was (its own
+  // clean-up has already taken back its count).
+  if (Failed(status) && classId == CLSID_StdWindow) object_->mainWindow = previousMain;
   return status;
 }
 
