@@ -21,7 +21,7 @@ Status MainWindowInit() {
   Status status = gRuntime->CreateInstance(CLSID_StdWindow, IID_IStdWindow,
                                            reinterpret_cast<void**>(&gMainWindow));
   if (Succeeded(status)) {
-    // Hidden for now: the attract loop shows it.
+    // Created hidden; the mode change below puts it back in place, shown.
     gMainWindow->Create(CreateFramed, 100, 100, 640, 480, title, 0);
 
     // The desktop's own size, at 256 colours.
