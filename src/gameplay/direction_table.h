@@ -12,6 +12,13 @@ struct Direction {
 
 extern Direction DirectionTable[360];
 
+// The constant source: (150 cos k, 150 sin k) truncated, k = 0..45 degrees.
+struct OctantPair {
+  int16_t cosPart;
+  int16_t sinPart;
+};
+extern const OctantPair OctantTable[46];
+
 Status DirectionTableInit();  // module 9
 void DirectionTableShutdown();
 void BuildDirectionTable();
