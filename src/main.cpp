@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/modules.h"
+#include "app/trace.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -56,7 +57,7 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 
 int main(int argc, char** argv) {
   platform::Options options;
-  std::string tracePath;  // kept for the trace writer of play frames
+  std::string tracePath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool takesValue = a == "--script" || a == "--audio-out" || a == "--trace" ||
@@ -92,6 +93,10 @@ int main(int argc, char** argv) {
   }
 
   std::string error;
+  if (!tracePath.empty() && !TraceOpen(tracePath, &error)) {
+    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+    return 2;
+  }
   if (!platform::Init(options, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 1;
@@ -125,5 +130,6 @@ int main(int argc, char** argv) {
     code = 1;
   }
   platform::Shutdown();
+  TraceClose();
   return code;
 }
