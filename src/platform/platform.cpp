@@ -1,39 +1,55 @@
-// Backend selection. (The backends are being written; until then Init fails.)
+// Backend selection and the single platform instance.
 #include "platform/platform.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
+#include "platform/backend_registry.h"
+#include "platform/dialog_manager.h"
+#include "platform/headless/headless.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace platform {
 
 namespace {
 std::unique_ptr<Platform> gOs;
+bool gHeadless = false;
+}  // namespace
+
+Platform::Platform() : dialogs_(std::make_unique<DialogManager>()) {}
+Platform::~Platform() = default;
+
+void InstallBackend(std::unique_ptr<Platform> backend, bool headless) {
+  gOs = std::move(backend);
+  gHeadless = gOs != nullptr && headless;
 }
 
 bool Init(const Options& options, std::string* error) {
-  if (options.headless) {
-    *error = "no headless backend available yet";
-    return false;
-  }
-  gOs = sdl::CreateSdlPlatform(options, error);
+  if (options.headless) return headless::StartRun(options, error);
+  InstallBackend(sdl::CreateSdlPlatform(options, error), false);
   return gOs != nullptr;
 }
 
-void Shutdown() { gOs.reset(); }
-
-Platform& Os() { return *gOs; }
-
-bool IsHeadless() { return false; }
-
-uint32_t Platform::KeyToChar(uint32_t) { return 0; }
-
-int32_t Platform::StoreRead(const std::string&, const std::string&, std::vector<uint8_t>*) {
-  return kErrFail;
+void Shutdown() {
+  if (gOs && gHeadless) {
+    std::string error;
+    if (!headless::Finish(&error)) std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+  }
+  gOs.reset();
+  gHeadless = false;
 }
 
-int32_t Platform::StoreWrite(const std::string&, const std::string&, const uint8_t*, size_t) {
-  return kErrFail;
+Platform& Os() {
+  if (!gOs) {
+    std::fprintf(stderr, "zentrova: platform used before platform::Init\n");
+    std::abort();
+  }
+  return *gOs;
 }
+
+bool IsHeadless() { return gHeadless; }
+
+bool HasBackend() { return gOs != nullptr; }
 
 }  // namespace platform

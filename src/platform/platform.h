@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,7 @@ constexpr int32_t kOk = 0;
 constexpr int32_t kFalse = 1;
 constexpr int32_t kErrFail = static_cast<int32_t>(0x80004005u);
 constexpr int32_t kErrOutOfMemory = static_cast<int32_t>(0x8007000Eu);
+constexpr int32_t kErrInvalidArg = static_cast<int32_t>(0x80070057u);
 constexpr int32_t kErrSurfaceLost = static_cast<int32_t>(0x887601C2u);
 constexpr int32_t kErrNoDevice = static_cast<int32_t>(0x88780078u);
 
@@ -68,8 +70,12 @@ enum : uint32_t {
   kStyleOverlapped = 0x00000000,
   kStyleMaximizeBox = 0x00010000,
   kStyleMinimizeBox = 0x00020000,
+  kStyleThickFrame = 0x00040000,
   kStyleSysMenu = 0x00080000,
-  kStyleCaption = 0x00C00000,
+  kStyleDialogFrame = 0x00400000,
+  kStyleBorder = 0x00800000,
+  kStyleCaption = 0x00C00000,  // border and dialog frame together
+  kStyleMaximize = 0x01000000,  // reported while maximized; ignored when set
   kStyleVisible = 0x10000000,
   kExStyleTopmost = 0x00000008,
   kExStyleToolWindow = 0x00000080,
@@ -273,10 +279,15 @@ struct Options {
   int64_t maxFrames = -1;   // headless: close after this many vertical blanks (-1: no bound)
 };
 
+class DialogManager;
+
 // The services. One instance, the backend chosen at start-up.
 class Platform {
  public:
-  virtual ~Platform() = default;
+  Platform();
+  virtual ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
 
   // Clock: milliseconds since start-up (virtual under the headless backend).
   virtual uint32_t TickCount() = 0;
@@ -352,28 +363,36 @@ class Platform {
   virtual int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
                              const uint8_t* data, size_t size);
 
-  // Dialogs. RunModalDialog returns the value given to EndDialog.
+  // Dialogs. RunModalDialog returns the value given to EndDialog (-1 when the
+  // program is closing and the dialog ended without it). The control state
+  // below is kept by the shared DialogManager (dialog_manager.h); backends
+  // create and destroy dialogs through Dialogs() and add drawing and input.
   virtual int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
                                  DialogProc proc, void* context) = 0;
   virtual DialogHandle CreateModelessDialog(const DialogTemplate& dialog,
                                             DialogHandle owner) = 0;
   virtual void DestroyDialog(DialogHandle dialog) = 0;
-  virtual void EndDialog(DialogHandle dialog, int32_t result) = 0;
-  virtual void EnableDialog(DialogHandle dialog, bool enable) = 0;
-  virtual void SetControlChecked(DialogHandle dialog, int32_t id, bool checked) = 0;
-  virtual bool IsControlChecked(DialogHandle dialog, int32_t id) = 0;
-  virtual void SetControlText(DialogHandle dialog, int32_t id, const std::string& text) = 0;
-  virtual std::string GetControlText(DialogHandle dialog, int32_t id) = 0;
-  virtual void EnableControl(DialogHandle dialog, int32_t id, bool enable) = 0;
-  virtual bool IsControlEnabled(DialogHandle dialog, int32_t id) = 0;
-  virtual void AddListItem(DialogHandle dialog, int32_t id, const std::string& text) = 0;
-  virtual void SelectListItem(DialogHandle dialog, int32_t id, int32_t index) = 0;
-  virtual int32_t GetListSelection(DialogHandle dialog, int32_t id) = 0;  // -1 for none
+  virtual void EndDialog(DialogHandle dialog, int32_t result);
+  virtual void EnableDialog(DialogHandle dialog, bool enable);
+  virtual void SetControlChecked(DialogHandle dialog, int32_t id, bool checked);
+  virtual bool IsControlChecked(DialogHandle dialog, int32_t id);
+  virtual void SetControlText(DialogHandle dialog, int32_t id, const std::string& text);
+  virtual std::string GetControlText(DialogHandle dialog, int32_t id);
+  virtual void EnableControl(DialogHandle dialog, int32_t id, bool enable);
+  virtual bool IsControlEnabled(DialogHandle dialog, int32_t id);
+  virtual void AddListItem(DialogHandle dialog, int32_t id, const std::string& text);
+  virtual void SelectListItem(DialogHandle dialog, int32_t id, int32_t index);
+  virtual int32_t GetListSelection(DialogHandle dialog, int32_t id);  // -1 for none
   virtual int32_t MessageBox(WindowHandle owner, const std::string& text,
                              const std::string& caption, uint32_t type) = 0;
 
   // Asks the program to close, as closing its window does (signals use it).
   virtual void RequestClose() = 0;
+
+  DialogManager& Dialogs() { return *dialogs_; }
+
+ private:
+  std::unique_ptr<DialogManager> dialogs_;
 };
 
 // Picks and starts the backend. Returns false with a message on failure

@@ -1,5 +1,29 @@
 // Control of the headless backend for tests and the script driver. Only
 // tests, main.cpp and the backend itself include this.
+//
+// The headless backend simulates the desktop deterministically:
+// - Clock: virtual milliseconds from 0. WaitForVerticalBlank advances to the
+//   next frame boundary (frame n begins at n * 1000 / 60 ms, rounded down);
+//   a PeekMessage that finds nothing advances 1 ms; a blocking wait
+//   (GetMessage, a modal dialog or message box with nothing to do) jumps to
+//   the next scripted event.
+// - Ending: a blocking wait with no scripted event left asks the program to
+//   close (kMsgClose to the main window, or the quit message without one;
+//   the quit message if it still waits after that). With --max-frames N the
+//   backend asks the program to close after N vertical blanks. A run started
+//   from the command line without --max-frames is asked to close as soon as
+//   its script (an empty one without --script) has been played to its end,
+//   so every run ends; Start (tests) leaves that to the test.
+// - Desktop: 1024 x 768; framed windows have a 3-pixel border and a
+//   19-pixel caption (15 for tool windows); the main window is the first
+//   window created that still exists.
+// - Script events are applied in order as the clock reaches their time:
+//   key and mouse events change the input state and post their messages
+//   (keys to the active window, mouse messages in client coordinates of the
+//   window under the pointer), `activate`/`deactivate` post kMsgActivateApp
+//   and kMsgActivate, `close` posts kMsgClose. Dialog clicks, checks and
+//   selections change the control at once; the dialog procedure gets the
+//   command from the modal dialog's loop.
 #pragma once
 
 #include <cstdint>
@@ -12,19 +36,28 @@ namespace platform::headless {
 
 // Starts the headless backend directly (tests). Equivalent to Init with
 // options.headless set. Resets every piece of state: clock 0, no windows,
-// keyboard up, no joystick, 1024 x 768 desktop, empty script.
+// keyboard up, no joystick, 1024 x 768 desktop, empty script. Loads
+// options.scriptPath when it is set.
 bool Start(const Options& options, std::string* error);
+// Start for a command-line run (platform::Init): as Start, and the run ends
+// with its script unless options.maxFrames bounds it.
+bool StartRun(const Options& options, std::string* error);
+// Writes the audio capture when --audio-out was given (platform::Shutdown
+// calls it).
+bool Finish(std::string* error);
 
 // Script events, applied as the virtual clock reaches their time.
 // Parses the script format of the command line (`T COMMAND ARGS`, `+T`,
 // `#` comments). On error returns false and sets `error` to
-// "script:LINE: message".
+// "script:LINE: message". Replaces any script loaded before.
 bool LoadScript(const std::string& text, std::string* error);
+bool ScriptFinished();  // every event of the loaded script has been applied
 
 // Immediate input, as if the event had just happened.
 void KeyEvent(int32_t virtualKey, bool down);
 void MouseMove(int32_t clientX, int32_t clientY);  // client coordinates of the main window
-void MouseButton(bool down);
+void MouseButton(bool down);                       // the left button
+void MouseButtonEvent(int32_t buttonKey, bool down);  // 1 left, 2 right, 4 middle
 void JoystickPlug(bool plugged);
 void JoystickX(uint32_t raw);
 void JoystickButton(int32_t button, bool down);
@@ -35,6 +68,7 @@ void Close();
 uint32_t Now();
 void AdvanceClock(uint32_t ms);
 int64_t FramesPresented();  // vertical blanks waited so far
+bool CloseRequested();      // the backend has asked the program to close
 
 // Dialog automation (acts on the open dialog or message box).
 void DialogClick(int32_t id);
@@ -42,6 +76,20 @@ void DialogCheck(int32_t id, bool checked);
 void DialogSelect(int32_t id, int32_t index);
 void AnswerMessageBox(int32_t answer);  // queues the answer for the next message box
 int32_t OpenDialogCount();
+DialogHandle TopDialog();  // 0 without a dialog
+struct MessageBoxRecord {
+  std::string text, caption;
+  uint32_t type = 0;
+  int32_t answer = 0;
+};
+const std::vector<MessageBoxRecord>& MessageBoxes();  // every box shown so far
+
+// Windows.
+WindowHandle MainWindow();    // 0 without a window
+WindowHandle ActiveWindow();  // 0 without one
+bool AppActive();
+Rect ClipRect();           // where the cursor is confined (the screen when free)
+int32_t CursorCounter();   // the cursor display counter (shown while >= 0)
 
 // Screen inspection: the 640 x 480 frame as last presented, as frame values
 // (palette slots) and as RGB after the palette.
@@ -50,6 +98,12 @@ std::vector<uint8_t> FrameRgb();
 bool WriteFramePng(const std::string& path, std::string* error);
 PaletteEntry SlotColour(int32_t slot);  // what hardware slot s shows now
 Rect DesktopRect();                     // the simulated desktop (screen) size
+Point FrameOrigin();                    // where the last full frame copy landed on the screen
+std::vector<uint8_t> ScreenValues();    // the whole primary surface, ScreenWidth() per row
+// Every surface then reports kErrSurfaceLost until it is restored.
+void LoseSurfaces();
+// Device creation fails (kErrNoDevice) while a device is unavailable.
+void SetDevicesAvailable(bool screen, bool sound);
 
 // Sound capture: the mix of every playing buffer so far (22050 Hz, 8-bit).
 const std::vector<uint8_t>& MixedAudio();

@@ -1,0 +1,74 @@
+// Live dialogs made from templates, shared by both backends: the state of
+// every control (checked, enabled, text, list items and selection), the
+// dialog's own enabled flag and its end. Backends add the drawing and turn
+// user input into the Click, Check and Select calls below, which change the
+// state as the real control would and tell whether the dialog procedure is
+// to get a command.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+struct LiveControl {
+  DialogControl def;
+  bool checked = false;
+  bool enabled = true;
+  std::string text;  // starts as the template's text
+  std::vector<std::string> items;
+  int32_t selected = -1;
+};
+
+struct LiveDialog {
+  DialogHandle handle = 0;
+  DialogTemplate tmpl;
+  WindowHandle ownerWindow = 0;
+  DialogHandle ownerDialog = 0;
+  DialogProc proc = nullptr;
+  void* context = nullptr;
+  bool modal = false;
+  bool enabled = true;
+  bool ended = false;
+  int32_t result = 0;
+  std::vector<LiveControl> controls;
+
+  LiveControl* Control(int32_t id);
+};
+
+class DialogManager {
+ public:
+  DialogHandle Create(const DialogTemplate& tmpl, WindowHandle ownerWindow,
+                      DialogHandle ownerDialog, DialogProc proc, void* context, bool modal);
+  void Destroy(DialogHandle dialog);
+  LiveDialog* Find(DialogHandle dialog);
+  LiveControl* FindControl(DialogHandle dialog, int32_t id);
+  // Open dialogs, oldest first; the last one is on top.
+  const std::vector<LiveDialog>& Dialogs() const { return dialogs_; }
+  LiveDialog* Top();
+
+  // User input. Each returns true when the procedure is to get kDialogCommand
+  // for the control; false when the dialog or the control is missing or
+  // disabled (a real click on it would do nothing).
+  bool Click(DialogHandle dialog, int32_t id);
+  bool Check(DialogHandle dialog, int32_t id, bool checked);
+  bool Select(DialogHandle dialog, int32_t id, int32_t index);
+  // Why the last Click, Check or Select returned false.
+  const std::string& LastRefusal() const { return refusal_; }
+
+  // Calls the procedure with kDialogCommand (nothing without a procedure).
+  void SendCommand(DialogHandle dialog, int32_t id);
+
+ private:
+  LiveControl* Usable(DialogHandle dialog, int32_t id);
+  void CheckRadio(LiveDialog& d, size_t index);
+
+  std::vector<LiveDialog> dialogs_;
+  DialogHandle nextHandle_ = 1;
+  std::string refusal_;
+};
+
+}  // namespace platform

@@ -1,0 +1,538 @@
+// The headless backend: virtual clock, script events, message queue,
+// keyboard, cursor, joystick and the control API of headless.h.
+#include "platform/headless/backend.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backend_registry.h"
+#include "platform/dialog_manager.h"
+
+namespace platform::headless {
+
+namespace {
+HeadlessPlatform* gCurrent = nullptr;
+}  // namespace
+
+HeadlessPlatform* Current() { return gCurrent; }
+
+HeadlessPlatform::HeadlessPlatform(const Options& options, bool closeAtScriptEnd)
+    : options_(options),
+      closeAtScriptEnd_(closeAtScriptEnd),
+      screen_(NewScreenState(this)),
+      sound_(NewSoundState()) {}
+
+HeadlessPlatform::~HeadlessPlatform() {
+  if (gCurrent == this) gCurrent = nullptr;
+  DeleteSoundState(sound_);
+  DeleteScreenState(screen_);
+}
+
+// --- Script and clock -------------------------------------------------------
+
+bool HeadlessPlatform::LoadScript(const std::string& text, std::string* error) {
+  std::vector<ScriptEvent> events;
+  if (!ParseScript(text, &events, error)) return false;
+  script_ = std::move(events);
+  nextEvent_ = 0;
+  return true;
+}
+
+void HeadlessPlatform::Warn(int32_t line, const std::string& message) {
+  if (line > 0)
+    std::fprintf(stderr, "script:%d: %s\n", line, message.c_str());
+  else
+    std::fprintf(stderr, "headless: %s\n", message.c_str());
+}
+
+void HeadlessPlatform::AdvanceTo(uint32_t time) {
+  // Events only change state and post messages; none runs program code, so
+  // applying them can never re-enter this loop.
+  if (applying_) return;
+  applying_ = true;
+  while (nextEvent_ < script_.size() && script_[nextEvent_].time <= time) {
+    const ScriptEvent& ev = script_[nextEvent_++];
+    if (ev.time > now_) {
+      MixTo(ev.time);
+      now_ = ev.time;
+    }
+    ApplyEvent(ev);
+  }
+  if (time > now_) {
+    MixTo(time);
+    now_ = time;
+  }
+  applying_ = false;
+  if (closeAtScriptEnd_ && ScriptFinished() && !closeRequested_) RequestClose();
+}
+
+void HeadlessPlatform::ApplyEvent(const ScriptEvent& ev) {
+  switch (ev.op) {
+    case ScriptOp::KeyDown: KeyEvent(ev.a, true); break;
+    case ScriptOp::KeyUp: KeyEvent(ev.a, false); break;
+    case ScriptOp::MouseMove: MouseMoveClient(ev.a, ev.b); break;
+    case ScriptOp::MouseDown: MouseButtonEvent(ev.a, true); break;
+    case ScriptOp::MouseUp: MouseButtonEvent(ev.a, false); break;
+    case ScriptOp::JoyPlug: JoyPlug(true); break;
+    case ScriptOp::JoyUnplug: JoyPlug(false); break;
+    case ScriptOp::JoyX: JoyX(static_cast<uint32_t>(ev.a)); break;
+    case ScriptOp::JoyButtonDown: JoyButton(ev.a, true); break;
+    case ScriptOp::JoyButtonUp: JoyButton(ev.a, false); break;
+    case ScriptOp::Activate: SetAppActive(true); break;
+    case ScriptOp::Deactivate: SetAppActive(false); break;
+    case ScriptOp::Close: RequestClose(); break;
+    case ScriptOp::Shot: {
+      std::string error;
+      if (!WriteFramePng(ev.text, &error)) Warn(ev.line, error);
+      break;
+    }
+    case ScriptOp::DialogClick:
+    case ScriptOp::DialogCheck:
+    case ScriptOp::DialogSelect:
+      QueueDialogAction(ev.op, ev.a, ev.b, ev.line);
+      break;
+    case ScriptOp::DialogAnswer: QueueAnswer(ev.a); break;
+  }
+}
+
+// --- Message queue ------------------------------------------------------------
+
+bool HeadlessPlatform::PopQueued(Message* message) {
+  if (!queue_.empty()) {
+    *message = queue_.front();
+    queue_.pop_front();
+    return true;
+  }
+  if (quitPending_) {
+    // Like the real quit message: retrieved only once nothing else waits.
+    quitPending_ = false;
+    *message = Message{0, kMsgQuit, static_cast<uintptr_t>(quitCode_), 0};
+    return true;
+  }
+  return false;
+}
+
+bool HeadlessPlatform::PeekMessage(Message* message) {
+  ApplyDue();
+  if (PopQueued(message)) return true;
+  AdvanceTo(now_ + 1);
+  return false;
+}
+
+void HeadlessPlatform::WaitStep() {
+  if (nextEvent_ < script_.size()) {
+    uint32_t t = script_[nextEvent_].time;
+    AdvanceTo(t > now_ ? t : now_);
+  } else if (!closeRequested_) {
+    RequestClose();
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
+bool HeadlessPlatform::GetMessage(Message* message) {
+  for (;;) {
+    ApplyDue();
+    if (PopQueued(message)) return message->message != kMsgQuit;
+    WaitStep();
+  }
+}
+
+void HeadlessPlatform::PostMessage(const Message& message) { queue_.push_back(message); }
+
+void HeadlessPlatform::PostQuitMessage(int32_t exitCode) {
+  quitPending_ = true;
+  quitCode_ = exitCode;
+}
+
+intptr_t HeadlessPlatform::DispatchMessage(const Message& message) {
+  if (message.window == 0) return 0;
+  return SendMessage(message.window, message.message, message.wParam, message.lParam);
+}
+
+intptr_t HeadlessPlatform::SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                                       intptr_t lParam) {
+  WindowRec* w = FindWindow(window);
+  if (!w) return 0;
+  auto cls = classes_.find(w->atom);
+  if (cls == classes_.end() || !cls->second.proc) return DefWindowProc(window, message, wParam, lParam);
+  return cls->second.proc(window, message, wParam, lParam);
+}
+
+void HeadlessPlatform::RequestClose() {
+  closeRequested_ = true;
+  CloseMain();
+}
+
+void HeadlessPlatform::CloseMain() {
+  WindowHandle main = MainWindow();
+  if (main)
+    PostMessage(Message{main, kMsgClose, 0, 0});
+  else
+    PostQuitMessage(0);
+}
+
+// --- Keyboard -------------------------------------------------------------------
+
+void HeadlessPlatform::KeyEvent(int32_t vk, bool down) {
+  if (vk <= 0 || vk > 255) return;
+  bool altBefore = rawKeys_[18] || rawKeys_[164] || rawKeys_[165];
+  rawKeys_[vk] = down;
+  // Messages carry the side-less code for the left and right modifiers.
+  int32_t code = vk;
+  if (vk == 160 || vk == 161) code = 16;
+  if (vk == 162 || vk == 163) code = 17;
+  if (vk == 164 || vk == 165) code = 18;
+  bool sys = altBefore || code == 18;
+  uint32_t msg = down ? (sys ? kMsgSysKeyDown : kMsgKeyDown) : (sys ? kMsgSysKeyUp : kMsgKeyUp);
+  if (appActive_ && activeWindow_ && vk > 6)
+    PostMessage(Message{activeWindow_, msg, static_cast<uintptr_t>(code), 0});
+}
+
+void HeadlessPlatform::GetKeyboardState(uint8_t state[256]) {
+  for (int i = 0; i < 256; ++i) state[i] = rawKeys_[i] ? 0x80 : 0;
+  if (rawKeys_[160] || rawKeys_[161]) state[16] = 0x80;
+  if (rawKeys_[162] || rawKeys_[163]) state[17] = 0x80;
+  if (rawKeys_[164] || rawKeys_[165]) state[18] = 0x80;
+}
+
+bool HeadlessPlatform::AsyncKeyDown(int32_t virtualKey) {
+  if (virtualKey <= 0 || virtualKey > 255) return false;
+  uint8_t state[256];
+  GetKeyboardState(state);
+  return state[virtualKey] & 0x80;
+}
+
+// --- Cursor and mouse --------------------------------------------------------------
+
+Rect HeadlessPlatform::CursorClip() const {
+  Rect screen{0, 0, screenWidth_, screenHeight_};
+  return clipping_ ? clip_ : screen;
+}
+
+void HeadlessPlatform::ClampCursor() {
+  Rect c = CursorClip();
+  if (cursor_.x >= c.right) cursor_.x = c.right - 1;
+  if (cursor_.y >= c.bottom) cursor_.y = c.bottom - 1;
+  if (cursor_.x < c.left) cursor_.x = c.left;
+  if (cursor_.y < c.top) cursor_.y = c.top;
+}
+
+int32_t HeadlessPlatform::ShowCursor(bool show) {
+  cursorCounter_ += show ? 1 : -1;
+  return cursorCounter_;
+}
+
+bool HeadlessPlatform::ClipCursor(const Rect* screenRect) {
+  if (!screenRect) {
+    clipping_ = false;
+    return true;
+  }
+  Rect r = *screenRect;
+  r.left = std::max(r.left, 0);
+  r.top = std::max(r.top, 0);
+  r.right = std::min(r.right, screenWidth_);
+  r.bottom = std::min(r.bottom, screenHeight_);
+  if (r.right <= r.left || r.bottom <= r.top) return false;
+  clip_ = r;
+  clipping_ = true;
+  ClampCursor();
+  return true;
+}
+
+bool HeadlessPlatform::SetCursorPos(int32_t x, int32_t y) {
+  cursor_ = Point{x, y};
+  ClampCursor();
+  return true;
+}
+
+bool HeadlessPlatform::GetCursorPos(Point* screenPoint) {
+  *screenPoint = cursor_;
+  return true;
+}
+
+void HeadlessPlatform::PostMouseMessage(uint32_t message) {
+  WindowHandle target = WindowAt(cursor_);
+  if (!target) return;
+  WindowRec* w = FindWindow(target);
+  Rect client = ClientScreenRect(*w);
+  if (cursor_.x < client.left || cursor_.x >= client.right || cursor_.y < client.top ||
+      cursor_.y >= client.bottom)
+    return;
+  PostMessage(Message{target, message, 0, PackPoint(cursor_.x - client.left, cursor_.y - client.top)});
+}
+
+void HeadlessPlatform::MouseMoveClient(int32_t x, int32_t y) {
+  Point p{x, y};
+  if (WindowRec* main = FindWindow(MainWindow())) {
+    Rect client = ClientScreenRect(*main);
+    p.x += client.left;
+    p.y += client.top;
+  }
+  cursor_ = p;
+  ClampCursor();
+  PostMouseMessage(kMsgMouseMove);
+}
+
+void HeadlessPlatform::MouseButtonEvent(int32_t buttonKey, bool down) {
+  if (buttonKey != 1 && buttonKey != 2 && buttonKey != 4) return;
+  rawKeys_[buttonKey] = down;
+  if (buttonKey == 1) PostMouseMessage(down ? kMsgLButtonDown : kMsgLButtonUp);
+}
+
+// --- Joystick ---------------------------------------------------------------------
+
+void HeadlessPlatform::JoyButton(int32_t button, bool down) {
+  if (button < 0 || button > 31) return;
+  uint32_t bit = 1u << button;
+  joyButtons_ = down ? (joyButtons_ | bit) : (joyButtons_ & ~bit);
+}
+
+bool HeadlessPlatform::JoystickGetCaps(JoystickCaps* caps) {
+  if (!joyPlugged_) return false;
+  *caps = JoystickCaps{0, 65535};
+  return true;
+}
+
+bool HeadlessPlatform::JoystickGetPosition(JoystickPosition* position) {
+  if (!joyPlugged_) return false;
+  *position = JoystickPosition{joyX_, joyY_, joyButtons_};
+  return true;
+}
+
+// --- Activation -------------------------------------------------------------------
+
+void HeadlessPlatform::SetAppActive(bool active) {
+  if (active == appActive_) return;
+  appActive_ = active;
+  std::vector<WindowHandle> all;
+  for (const auto& [h, w] : windows_) all.push_back(h);
+  if (active) {
+    if (!FindWindow(activeWindow_)) activeWindow_ = MainWindow();
+    for (WindowHandle h : all) PostMessage(Message{h, kMsgActivateApp, 1, 0});
+    if (activeWindow_) PostMessage(Message{activeWindow_, kMsgActivate, 1, 0});
+  } else {
+    if (activeWindow_) PostMessage(Message{activeWindow_, kMsgActivate, 0, 0});
+    for (WindowHandle h : all) PostMessage(Message{h, kMsgActivateApp, 0, 0});
+  }
+}
+
+// --- Dialog automation -----------------------------------------------------------------
+
+void HeadlessPlatform::QueueDialogAction(ScriptOp op, int32_t id, int32_t value, int32_t line) {
+  if (messageBoxDepth_ > 0) {
+    Warn(line, "a message box is open; the dialog command is dropped");
+    return;
+  }
+  LiveDialog* top = Dialogs().Top();
+  if (!top) {
+    Warn(line, "no dialog is open; the dialog command is dropped");
+    return;
+  }
+  bool send = op == ScriptOp::DialogClick    ? Dialogs().Click(top->handle, id)
+              : op == ScriptOp::DialogCheck ? Dialogs().Check(top->handle, id, value != 0)
+                                            : Dialogs().Select(top->handle, id, value);
+  if (!send) {
+    Warn(line, Dialogs().LastRefusal());
+    return;
+  }
+  if (top->proc) commands_.push_back(PendingCommand{top->handle, id});
+}
+
+void HeadlessPlatform::DeliverDialogCommands(DialogHandle dialog, bool* delivered) {
+  *delivered = false;
+  while (!commands_.empty()) {
+    PendingCommand c = commands_.front();
+    if (!Dialogs().Find(c.dialog)) {
+      commands_.pop_front();  // its dialog is gone
+      continue;
+    }
+    if (c.dialog != dialog) return;  // it waits for its own dialog's loop
+    commands_.pop_front();
+    Dialogs().SendCommand(c.dialog, c.id);
+    *delivered = true;
+    return;
+  }
+}
+
+int32_t HeadlessPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
+                                         DialogProc proc, void* context) {
+  DialogHandle h = Dialogs().Create(dialog, owner, 0, proc, context, true);
+  if (proc) proc(h, kDialogInit, 0, context);
+  int32_t result = -1;
+  for (;;) {
+    LiveDialog* d = Dialogs().Find(h);
+    if (!d) break;
+    if (d->ended) {
+      result = d->result;
+      break;
+    }
+    bool delivered;
+    DeliverDialogCommands(h, &delivered);
+    if (delivered) continue;
+    ApplyDue();
+    Message m;
+    if (PopQueued(&m)) {
+      if (m.message == kMsgQuit) {
+        PostQuitMessage(static_cast<int32_t>(m.wParam));  // for the program's own loop
+        break;
+      }
+      DispatchMessage(m);
+      continue;
+    }
+    if (!commands_.empty() && commands_.front().dialog == h) continue;
+    WaitStep();
+  }
+  Dialogs().Destroy(h);
+  return result;
+}
+
+DialogHandle HeadlessPlatform::CreateModelessDialog(const DialogTemplate& dialog,
+                                                    DialogHandle owner) {
+  return Dialogs().Create(dialog, 0, owner, nullptr, nullptr, false);
+}
+
+void HeadlessPlatform::DestroyDialog(DialogHandle dialog) { Dialogs().Destroy(dialog); }
+
+int32_t HeadlessPlatform::MessageBox(WindowHandle owner, const std::string& text,
+                                     const std::string& caption, uint32_t type) {
+  bool yesNo = (type & 0xF) == kBoxYesNo;
+  int32_t fallback = yesNo ? kAnswerNo : kAnswerOk;
+  ++messageBoxDepth_;
+  int32_t answer = 0;
+  for (;;) {
+    if (!answers_.empty()) {
+      answer = answers_.front();
+      answers_.pop_front();
+      break;
+    }
+    ApplyDue();
+    if (!answers_.empty()) continue;
+    Message m;
+    if (PopQueued(&m)) {
+      if (m.message == kMsgQuit) {
+        PostQuitMessage(static_cast<int32_t>(m.wParam));
+        answer = fallback;
+        break;
+      }
+      DispatchMessage(m);
+      continue;
+    }
+    if (nextEvent_ >= script_.size()) {
+      answer = fallback;
+      break;
+    }
+    uint32_t t = script_[nextEvent_].time;
+    AdvanceTo(t > now_ ? t : now_);
+  }
+  --messageBoxDepth_;
+  bool fits = yesNo ? (answer == kAnswerYes || answer == kAnswerNo) : answer == kAnswerOk;
+  if (!fits) {
+    Warn(0, "the answer does not fit the message box \"" + text + "\"; it gets its default");
+    answer = fallback;
+  }
+  messageBoxes_.push_back(MessageBoxRecord{text, caption, type, answer});
+  return answer;
+}
+
+// --- Start and finish -------------------------------------------------------------------
+
+bool HeadlessPlatform::Finish(std::string* error) {
+  if (options_.audioOut.empty()) return true;
+  return WriteWav(options_.audioOut, error);
+}
+
+namespace {
+bool StartBackend(const Options& options, bool commandLine, std::string* error) {
+  // A run from the command line always ends: with --max-frames after that
+  // many frames, otherwise when its script (possibly empty) has been played.
+  auto backend = std::make_unique<HeadlessPlatform>(options, commandLine && options.maxFrames < 0);
+  if (!options.scriptPath.empty()) {
+    std::ifstream in(options.scriptPath, std::ios::binary);
+    if (!in) {
+      *error = "cannot read the script " + options.scriptPath;
+      return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (!backend->LoadScript(text.str(), error)) return false;
+  }
+  HeadlessPlatform* raw = backend.get();
+  InstallBackend(std::move(backend), true);
+  gCurrent = raw;
+  return true;
+}
+}  // namespace
+
+bool Start(const Options& options, std::string* error) { return StartBackend(options, false, error); }
+
+bool StartRun(const Options& options, std::string* error) {
+  return StartBackend(options, true, error);
+}
+
+bool Finish(std::string* error) { return gCurrent ? gCurrent->Finish(error) : true; }
+
+// --- Control API -------------------------------------------------------------------------
+
+namespace {
+HeadlessPlatform& Hp() {
+  if (!gCurrent) {
+    std::fprintf(stderr, "headless: control used before platform::headless::Start\n");
+    std::abort();
+  }
+  return *gCurrent;
+}
+}  // namespace
+
+bool LoadScript(const std::string& text, std::string* error) { return Hp().LoadScript(text, error); }
+bool ScriptFinished() { return Hp().ScriptFinished(); }
+void KeyEvent(int32_t virtualKey, bool down) { Hp().KeyEvent(virtualKey, down); }
+void MouseMove(int32_t clientX, int32_t clientY) { Hp().MouseMoveClient(clientX, clientY); }
+void MouseButton(bool down) { Hp().MouseButtonEvent(1, down); }
+void MouseButtonEvent(int32_t buttonKey, bool down) { Hp().MouseButtonEvent(buttonKey, down); }
+void JoystickPlug(bool plugged) { Hp().JoyPlug(plugged); }
+void JoystickX(uint32_t raw) { Hp().JoyX(raw); }
+void JoystickButton(int32_t button, bool down) { Hp().JoyButton(button, down); }
+void Activate(bool active) { Hp().SetAppActive(active); }
+void Close() { Hp().RequestClose(); }
+uint32_t Now() { return Hp().TickCount(); }
+void AdvanceClock(uint32_t ms) { Hp().AdvanceTo(Hp().TickCount() + ms); }
+int64_t FramesPresented() { return Hp().Frames(); }
+bool CloseRequested() { return Hp().CloseRequested(); }
+void DialogClick(int32_t id) { Hp().QueueDialogAction(ScriptOp::DialogClick, id, 0, 0); }
+void DialogCheck(int32_t id, bool checked) {
+  Hp().QueueDialogAction(ScriptOp::DialogCheck, id, checked, 0);
+}
+void DialogSelect(int32_t id, int32_t index) {
+  Hp().QueueDialogAction(ScriptOp::DialogSelect, id, index, 0);
+}
+void AnswerMessageBox(int32_t answer) { Hp().QueueAnswer(answer); }
+int32_t OpenDialogCount() { return static_cast<int32_t>(Hp().Dialogs().Dialogs().size()); }
+DialogHandle TopDialog() {
+  LiveDialog* d = Hp().Dialogs().Top();
+  return d ? d->handle : 0;
+}
+const std::vector<MessageBoxRecord>& MessageBoxes() { return Hp().MessageBoxLog(); }
+WindowHandle MainWindow() { return Hp().MainWindow(); }
+WindowHandle ActiveWindow() { return Hp().ActiveWindowHandle(); }
+bool AppActive() { return Hp().AppActive(); }
+Rect ClipRect() { return Hp().CursorClip(); }
+int32_t CursorCounter() { return Hp().CursorCounter(); }
+std::vector<uint8_t> FrameValues() { return Hp().FrameValues(); }
+std::vector<uint8_t> FrameRgb() { return Hp().FrameRgb(); }
+bool WriteFramePng(const std::string& path, std::string* error) {
+  return Hp().WriteFramePng(path, error);
+}
+PaletteEntry SlotColour(int32_t slot) { return Hp().SlotColour(slot); }
+Rect DesktopRect() { return Rect{0, 0, Hp().ScreenWidth(), Hp().ScreenHeight()}; }
+Point FrameOrigin() { return Hp().FrameOrigin(); }
+std::vector<uint8_t> ScreenValues() { return Hp().ScreenValues(); }
+void LoseSurfaces() { Hp().LoseSurfaces(); }
+void SetDevicesAvailable(bool screen, bool sound) { Hp().SetDevicesAvailable(screen, sound); }
+const std::vector<uint8_t>& MixedAudio() { return Hp().Mix(); }
+bool WriteWav(const std::string& path, std::string* error) { return Hp().WriteWav(path, error); }
+
+}  // namespace platform::headless

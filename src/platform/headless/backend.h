@@ -1,0 +1,238 @@
+// The headless backend's state and its Platform implementation. Internal to
+// src/platform/headless/.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+
+namespace platform::headless {
+
+class HeadlessPlatform;
+class HSurface;
+class HSoundBuffer;
+
+constexpr int32_t kDesktopWidth = 1024;
+constexpr int32_t kDesktopHeight = 768;
+constexpr int32_t kDesktopBits = 32;
+constexpr int32_t kFrameWidth = 640;
+constexpr int32_t kFrameHeight = 480;
+constexpr uint32_t kSampleRate = 22050;
+
+struct FrameInsets {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+FrameInsets InsetsFor(uint32_t style, uint32_t exStyle);
+
+struct WindowClassRec {
+  std::string name;
+  WindowProc proc = nullptr;
+};
+
+struct WindowRec {
+  WindowHandle handle = 0;
+  ClassAtom atom = 0;
+  std::string title;
+  uint32_t style = 0, exStyle = 0;  // style without the visible and maximize bits
+  Rect outer;
+  Rect restoreOuter;  // while maximized: the rectangle to restore
+  bool visible = false;
+  bool maximized = false;
+  void* data = nullptr;
+  int32_t sentWidth = -1, sentHeight = -1;  // client size of the last kMsgSize
+};
+
+class HeadlessPlatform final : public Platform {
+ public:
+  HeadlessPlatform(const Options& options, bool closeAtScriptEnd);
+  ~HeadlessPlatform() override;
+
+  // --- Platform
+  uint32_t TickCount() override { return now_; }
+  ClassAtom RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) override;
+  bool UnregisterWindowClass(ClassAtom atom) override;
+  WindowHandle CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title, uint32_t style,
+                            int32_t x, int32_t y, int32_t width, int32_t height) override;
+  bool DestroyWindow(WindowHandle window) override;
+  void SetWindowData(WindowHandle window, void* data) override;
+  void* GetWindowData(WindowHandle window) override;
+  bool ShowWindow(WindowHandle window, int32_t command) override;
+  bool IsWindowVisible(WindowHandle window) override;
+  uint32_t GetWindowStyle(WindowHandle window) override;
+  bool SetWindowStyle(WindowHandle window, uint32_t style) override;
+  bool SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+                    uint32_t flags) override;
+  bool GetWindowRect(WindowHandle window, Rect* outer) override;
+  bool AdjustWindowRect(Rect* rect, uint32_t style, uint32_t exStyle) override;
+  bool GetClientRect(WindowHandle window, Rect* client) override;
+  bool ClientToScreen(WindowHandle window, Point* point) override;
+  bool SetWindowTitle(WindowHandle window, const char* title) override;
+  std::string GetWindowTitle(WindowHandle window) override;
+  bool ActivateWindow(WindowHandle window) override;
+  intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t wParam,
+                         intptr_t lParam) override;
+  int32_t ScreenWidth() override { return screenWidth_; }
+  int32_t ScreenHeight() override { return screenHeight_; }
+
+  bool PeekMessage(Message* message) override;
+  bool GetMessage(Message* message) override;
+  void PostMessage(const Message& message) override;
+  void PostQuitMessage(int32_t exitCode) override;
+  intptr_t DispatchMessage(const Message& message) override;
+  intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                       intptr_t lParam) override;
+
+  void GetKeyboardState(uint8_t state[256]) override;
+  bool AsyncKeyDown(int32_t virtualKey) override;
+
+  int32_t ShowCursor(bool show) override;
+  bool ClipCursor(const Rect* screenRect) override;
+  bool SetCursorPos(int32_t x, int32_t y) override;
+  bool GetCursorPos(Point* screenPoint) override;
+
+  bool JoystickGetCaps(JoystickCaps* caps) override;
+  bool JoystickGetPosition(JoystickPosition* position) override;
+
+  int32_t CreateScreenDevice(ScreenDevice** out) override;
+  int32_t CreateSoundDevice(SoundDevice** out) override;
+
+  int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
+                         void* context) override;
+  DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override;
+  void DestroyDialog(DialogHandle dialog) override;
+  int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                     uint32_t type) override;
+
+  void RequestClose() override;
+
+  // --- Control (headless.h)
+  bool LoadScript(const std::string& text, std::string* error);
+  bool ScriptFinished() const { return nextEvent_ >= script_.size(); }
+  void AdvanceTo(uint32_t time);
+  void ApplyDue() { AdvanceTo(now_); }
+  int64_t Frames() const { return frames_; }
+  bool CloseRequested() const { return closeRequested_; }
+  void KeyEvent(int32_t vk, bool down);
+  void MouseMoveClient(int32_t x, int32_t y);
+  void MouseButtonEvent(int32_t buttonKey, bool down);
+  void JoyPlug(bool plugged) { joyPlugged_ = plugged; }
+  void JoyX(uint32_t raw) { joyX_ = raw > 65535 ? 65535 : raw; }
+  void JoyButton(int32_t button, bool down);
+  void SetAppActive(bool active);
+  void CloseMain();
+  void QueueDialogAction(ScriptOp op, int32_t id, int32_t value, int32_t line);
+  void QueueAnswer(int32_t answer) { answers_.push_back(answer); }
+  const std::vector<MessageBoxRecord>& MessageBoxLog() const { return messageBoxes_; }
+  WindowHandle MainWindow() const;
+  WindowHandle ActiveWindowHandle() const { return activeWindow_; }
+  bool AppActive() const { return appActive_; }
+  Rect CursorClip() const;
+  int32_t CursorCounter() const { return cursorCounter_; }
+  bool Finish(std::string* error);
+
+  // Screen (screen.cpp).
+  struct ScreenState;
+  ScreenState& Screen() { return *screen_; }
+  std::vector<uint8_t> FrameValues();
+  std::vector<uint8_t> FrameRgb();
+  void DisplayMode(int32_t* width, int32_t* height, int32_t* bits) const;
+  PaletteEntry SlotColour(int32_t slot) const;
+  bool WriteFramePng(const std::string& path, std::string* error);
+  void SetDisplaySize(int32_t width, int32_t height, int32_t bits);
+  void LoseSurfaces();
+  void SetDevicesAvailable(bool screen, bool sound) {
+    screenAvailable_ = screen;
+    soundAvailable_ = sound;
+  }
+  Point FrameOrigin() const;
+  std::vector<uint8_t> ScreenValues() const;
+  int32_t WaitForVerticalBlank();
+  void FlushPresent();
+
+  // Sound (sound.cpp).
+  struct SoundState;
+  SoundState& Sound() { return *sound_; }
+  const std::vector<uint8_t>& Mix() const;
+  bool WriteWav(const std::string& path, std::string* error);
+  void MixTo(uint32_t time);
+
+  // Window helpers (windows.cpp).
+  WindowRec* FindWindow(WindowHandle window);
+  Rect ClientScreenRect(const WindowRec& w) const;  // the client area in screen coordinates
+
+ private:
+  void ApplyEvent(const ScriptEvent& ev);
+  void Warn(int32_t line, const std::string& message);
+  bool PopQueued(Message* message);
+  // One step of a blocking wait: jump to the next scripted event, or ask the
+  // program to close when there is none.
+  void WaitStep();
+  void SendSizeIfChanged(WindowRec& w);
+  void BringToTop(WindowHandle window);
+  WindowHandle WindowAt(Point screen) const;
+  void PostMouseMessage(uint32_t message);
+  void ClampCursor();
+  void DeliverDialogCommands(DialogHandle dialog, bool* delivered);
+
+  Options options_;
+  uint32_t now_ = 0;
+  int64_t frames_ = 0;
+  std::vector<ScriptEvent> script_;
+  size_t nextEvent_ = 0;
+  bool closeAtScriptEnd_ = false;
+  bool closeRequested_ = false;
+  bool applying_ = false;
+
+  std::deque<Message> queue_;
+  bool quitPending_ = false;
+  int32_t quitCode_ = 0;
+
+  std::map<ClassAtom, WindowClassRec> classes_;
+  ClassAtom nextAtom_ = 0xC000;
+  std::map<WindowHandle, WindowRec> windows_;
+  std::vector<WindowHandle> zOrder_;  // topmost first
+  WindowHandle nextWindow_ = 0x100;
+  WindowHandle activeWindow_ = 0;
+  bool appActive_ = true;
+
+  bool rawKeys_[256] = {};
+  Point cursor_{kDesktopWidth / 2, kDesktopHeight / 2};
+  bool clipping_ = false;
+  Rect clip_;
+  int32_t cursorCounter_ = 0;
+
+  bool joyPlugged_ = false;
+  uint32_t joyX_ = 32767, joyY_ = 32767, joyButtons_ = 0;
+
+  struct PendingCommand {
+    DialogHandle dialog;
+    int32_t id;
+  };
+  std::deque<PendingCommand> commands_;
+  std::deque<int32_t> answers_;
+  int32_t messageBoxDepth_ = 0;
+  std::vector<MessageBoxRecord> messageBoxes_;
+
+  int32_t screenWidth_ = kDesktopWidth, screenHeight_ = kDesktopHeight;
+  int32_t screenBits_ = kDesktopBits;
+  bool screenAvailable_ = true, soundAvailable_ = true;
+  ScreenState* screen_;
+  SoundState* sound_;
+};
+
+// The running headless backend, or null.
+HeadlessPlatform* Current();
+
+// The device state lives beside the devices (screen.cpp, sound.cpp).
+HeadlessPlatform::ScreenState* NewScreenState(HeadlessPlatform* owner);
+void DeleteScreenState(HeadlessPlatform::ScreenState* state);
+HeadlessPlatform::SoundState* NewSoundState();
+void DeleteSoundState(HeadlessPlatform::SoundState* state);
+
+}  // namespace platform::headless

@@ -1,0 +1,354 @@
+// The screen device of the simulated desktop: a real 8-bit primary surface
+// of the current (virtual) screen size, off-screen surfaces, palettes,
+// window clippers and the vertical-blank pace.
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+#include "platform/headless/backend.h"
+#include "platform/png_writer.h"
+
+namespace platform::headless {
+
+namespace {
+
+// The fixed colours of slots 0..9 and 246..255.
+constexpr uint8_t kFixedLow[10][3] = {
+    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
+    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
+    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}};
+constexpr uint8_t kFixedHigh[10][3] = {
+    {0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4}, {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00},
+    {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF},
+    {0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}};
+
+constexpr int32_t kMaxSurfaceSide = 8192;
+
+}  // namespace
+
+class HPalette final : public PaletteObject {
+ public:
+  explicit HPalette(const PaletteEntry entries[256]) { std::copy(entries, entries + 256, entries_); }
+  const PaletteEntry* Entries() const override { return entries_; }
+
+ private:
+  PaletteEntry entries_[256];
+};
+
+class HClipper final : public Clipper {
+ public:
+  int32_t SetWindow(WindowHandle window) override {
+    window_ = window;
+    return kOk;
+  }
+  WindowHandle Window() const override { return window_; }
+
+ private:
+  WindowHandle window_ = 0;
+};
+
+struct HeadlessPlatform::ScreenState {
+  HeadlessPlatform* owner = nullptr;
+  std::vector<uint8_t> pixels;  // the primary surface, screen width per row
+  PaletteObject* palette = nullptr;  // attached to the primary surface
+  Point frameOrigin{0, 0};
+  bool frameOriginKnown = false;
+  std::vector<uint8_t> presented;  // the 640 x 480 frame as last presented
+  bool copiesPending = false;      // copies to the primary since the last snapshot
+  std::set<HSurface*> surfaces;
+  int64_t quitFallbackFrame = -1;
+};
+
+class HSurface final : public Surface {
+ public:
+  HSurface(HeadlessPlatform::ScreenState* screen, bool primary, int32_t w, int32_t h)
+      : screen_(screen), primary_(primary), width_(w), height_(h) {
+    if (!primary) pixels_.assign(static_cast<size_t>(w) * h, 0);
+    screen_->surfaces.insert(this);
+  }
+  ~HSurface() override {
+    if (screen_) screen_->surfaces.erase(this);
+    if (palette_) palette_->Release();
+    if (clipper_) clipper_->Release();
+  }
+  void Orphan() { screen_ = nullptr; }
+  void Lose() { lost_ = true; }
+
+  int32_t Width() const override { return primary_ && screen_ ? screen_->owner->ScreenWidth() : width_; }
+  int32_t Height() const override { return primary_ && screen_ ? screen_->owner->ScreenHeight() : height_; }
+  int32_t Pitch() const { return Width(); }
+  uint8_t* Bits() {
+    if (!primary_) return pixels_.data();
+    return screen_ ? screen_->pixels.data() : nullptr;
+  }
+
+  int32_t Lock(uint8_t** bits, int32_t* pitch) override {
+    if (lost_) return kErrSurfaceLost;
+    if (locked_ || !Bits()) return kErrFail;
+    locked_ = true;
+    *bits = Bits();
+    if (pitch) *pitch = Pitch();
+    return kOk;
+  }
+  int32_t Unlock() override {
+    if (!locked_) return kErrFail;
+    locked_ = false;
+    return kOk;
+  }
+  int32_t Restore() override {
+    lost_ = false;
+    return kOk;
+  }
+
+  int32_t Blt(const Rect& dstRect, Surface* src, const Rect& srcRect) override;
+
+  int32_t SetPalette(PaletteObject* palette) override {
+    if (lost_) return kErrSurfaceLost;
+    if (palette) palette->AddRef();
+    if (primary_ && screen_) {
+      if (screen_->palette) screen_->palette->Release();
+      screen_->palette = palette;
+    } else {
+      if (palette_) palette_->Release();
+      palette_ = palette;
+    }
+    return kOk;
+  }
+  int32_t SetClipper(Clipper* clipper) override {
+    if (clipper) clipper->AddRef();
+    if (clipper_) clipper_->Release();
+    clipper_ = clipper;
+    return kOk;
+  }
+
+ private:
+  HeadlessPlatform::ScreenState* screen_;
+  bool primary_;
+  int32_t width_, height_;
+  std::vector<uint8_t> pixels_;
+  bool locked_ = false;
+  bool lost_ = false;
+  PaletteObject* palette_ = nullptr;
+  Clipper* clipper_ = nullptr;
+};
+
+int32_t HSurface::Blt(const Rect& dstRect, Surface* srcBase, const Rect& srcRect) {
+  auto* src = static_cast<HSurface*>(srcBase);
+  if (!src || !screen_ || !src->Bits()) return kErrInvalidArg;
+  if (lost_ || src->lost_) return kErrSurfaceLost;
+  if (locked_ || src->locked_) return kErrFail;
+  if (dstRect.Width() != srcRect.Width() || dstRect.Height() != srcRect.Height() ||
+      srcRect.Width() <= 0 || srcRect.Height() <= 0)
+    return kErrInvalidArg;  // no stretching
+  if (srcRect.left < 0 || srcRect.top < 0 || srcRect.right > src->Width() ||
+      srcRect.bottom > src->Height())
+    return kErrInvalidArg;
+
+  Rect clip{0, 0, Width(), Height()};
+  if (primary_) {
+    if (srcRect.Width() == kFrameWidth && srcRect.Height() == kFrameHeight) {
+      screen_->frameOrigin = Point{dstRect.left, dstRect.top};
+      screen_->frameOriginKnown = true;
+    }
+    screen_->copiesPending = true;
+    if (clipper_ && clipper_->Window()) {
+      WindowRec* w = screen_->owner->FindWindow(clipper_->Window());
+      Rect client = w && w->visible ? screen_->owner->ClientScreenRect(*w) : Rect{};
+      clip.left = std::max(clip.left, client.left);
+      clip.top = std::max(clip.top, client.top);
+      clip.right = std::min(clip.right, client.right);
+      clip.bottom = std::min(clip.bottom, client.bottom);
+    }
+  }
+  Rect d{std::max(dstRect.left, clip.left), std::max(dstRect.top, clip.top),
+         std::min(dstRect.right, clip.right), std::min(dstRect.bottom, clip.bottom)};
+  if (d.right <= d.left || d.bottom <= d.top) return kOk;
+  int32_t sx = srcRect.left + (d.left - dstRect.left);
+  int32_t sy = srcRect.top + (d.top - dstRect.top);
+  uint8_t* dst = Bits();
+  const uint8_t* from = src->Bits();
+  for (int32_t y = 0; y < d.Height(); ++y)
+    std::memmove(dst + static_cast<size_t>(d.top + y) * Pitch() + d.left,
+                 from + static_cast<size_t>(sy + y) * src->Pitch() + sx,
+                 static_cast<size_t>(d.Width()));
+  return kOk;
+}
+
+class HScreenDevice final : public ScreenDevice {
+ public:
+  explicit HScreenDevice(HeadlessPlatform* owner) : owner_(owner) {}
+  int32_t SetCooperativeLevel(WindowHandle, uint32_t level) override {
+    return level == kCoopNormal || level == kCoopExclusive ? kOk : kErrInvalidArg;
+  }
+  int32_t GetDisplayMode(int32_t* width, int32_t* height, int32_t* bits) override {
+    Owner()->DisplayMode(width, height, bits);
+    return kOk;
+  }
+  int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) override {
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
+        (bits != 8 && bits != 16 && bits != 24 && bits != 32))
+      return kErrInvalidArg;
+    Owner()->SetDisplaySize(width, height, bits);
+    return kOk;
+  }
+  int32_t RestoreDisplayMode() override {
+    Owner()->SetDisplaySize(kDesktopWidth, kDesktopHeight, kDesktopBits);
+    return kOk;
+  }
+  int32_t CreatePrimarySurface(Surface** out) override {
+    *out = new HSurface(&Owner()->Screen(), true, 0, 0);
+    return kOk;
+  }
+  int32_t CreateSurface(int32_t width, int32_t height, Surface** out) override {
+    *out = nullptr;
+    if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
+      return kErrInvalidArg;
+    *out = new HSurface(&Owner()->Screen(), false, width, height);
+    return kOk;
+  }
+  int32_t CreatePalette(const PaletteEntry entries[256], PaletteObject** out) override {
+    *out = new HPalette(entries);
+    return kOk;
+  }
+  int32_t CreateClipper(Clipper** out) override {
+    *out = new HClipper();
+    return kOk;
+  }
+  int32_t WaitForVerticalBlank() override { return Owner()->WaitForVerticalBlank(); }
+  void Flush() override { Owner()->FlushPresent(); }
+
+ private:
+  HeadlessPlatform* Owner() { return owner_; }
+  HeadlessPlatform* owner_;
+};
+
+HeadlessPlatform::ScreenState* NewScreenState(HeadlessPlatform* owner) {
+  auto* s = new HeadlessPlatform::ScreenState();
+  s->owner = owner;
+  s->pixels.assign(static_cast<size_t>(kDesktopWidth) * kDesktopHeight, 0);
+  return s;
+}
+
+void DeleteScreenState(HeadlessPlatform::ScreenState* state) {
+  // Objects the program still holds outlive the backend only as empty shells.
+  for (HSurface* s : state->surfaces) s->Orphan();
+  if (state->palette) state->palette->Release();
+  delete state;
+}
+
+void HeadlessPlatform::DisplayMode(int32_t* width, int32_t* height, int32_t* bits) const {
+  *width = screenWidth_;
+  *height = screenHeight_;
+  *bits = screenBits_;
+}
+
+int32_t HeadlessPlatform::CreateScreenDevice(ScreenDevice** out) {
+  *out = nullptr;
+  if (!screenAvailable_) return kErrNoDevice;
+  *out = new HScreenDevice(this);
+  return kOk;
+}
+
+void HeadlessPlatform::SetDisplaySize(int32_t width, int32_t height, int32_t bits) {
+  screenBits_ = bits;
+  if (width == screenWidth_ && height == screenHeight_) return;
+  screenWidth_ = width;
+  screenHeight_ = height;
+  screen_->pixels.assign(static_cast<size_t>(width) * height, 0);
+  clipping_ = false;  // a mode change frees the cursor
+  ClampCursor();
+  std::vector<WindowHandle> all;
+  for (const auto& [h, w] : windows_) all.push_back(h);
+  for (WindowHandle h : all)
+    SendMessage(h, kMsgDisplayChange, static_cast<uintptr_t>(bits), PackPoint(width, height));
+}
+
+void HeadlessPlatform::LoseSurfaces() {
+  for (HSurface* s : screen_->surfaces) s->Lose();
+}
+
+// Copies the frame's place on the primary surface: what the player sees.
+void HeadlessPlatform::FlushPresent() {
+  ScreenState& s = *screen_;
+  s.copiesPending = false;
+  s.presented.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+  if (s.pixels.empty()) return;
+  for (int32_t y = 0; y < kFrameHeight; ++y) {
+    int32_t sy = s.frameOrigin.y + y;
+    if (sy < 0 || sy >= screenHeight_) continue;
+    for (int32_t x = 0; x < kFrameWidth; ++x) {
+      int32_t sx = s.frameOrigin.x + x;
+      if (sx >= 0 && sx < screenWidth_)
+        s.presented[static_cast<size_t>(y) * kFrameWidth + x] =
+            s.pixels[static_cast<size_t>(sy) * screenWidth_ + sx];
+    }
+  }
+}
+
+int32_t HeadlessPlatform::WaitForVerticalBlank() {
+  // A present that never flushed still counts as shown once the next one starts.
+  if (screen_->copiesPending) FlushPresent();
+  auto boundary = [](int64_t n) { return static_cast<int64_t>(n * 1000 / 60); };
+  int64_t n = static_cast<int64_t>(now_) * 60 / 1000;
+  while (boundary(n) <= now_) ++n;
+  AdvanceTo(static_cast<uint32_t>(boundary(n)));
+  ++frames_;
+  if (options_.maxFrames >= 0 && frames_ >= options_.maxFrames) {
+    if (!closeRequested_) {
+      RequestClose();
+      screen_->quitFallbackFrame = frames_ + 60;
+    } else if (screen_->quitFallbackFrame >= 0 && frames_ >= screen_->quitFallbackFrame) {
+      // The program kept running a second after the request: end it.
+      PostQuitMessage(0);
+      screen_->quitFallbackFrame = -1;
+    }
+  }
+  return kOk;
+}
+
+std::vector<uint8_t> HeadlessPlatform::FrameValues() {
+  if (screen_->copiesPending) FlushPresent();
+  if (screen_->presented.empty())
+    screen_->presented.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
+  return screen_->presented;
+}
+
+Point HeadlessPlatform::FrameOrigin() const { return screen_->frameOrigin; }
+
+std::vector<uint8_t> HeadlessPlatform::ScreenValues() const {
+  if (screen_->pixels.empty())
+    return std::vector<uint8_t>(static_cast<size_t>(screenWidth_) * screenHeight_, 0);
+  return screen_->pixels;
+}
+
+PaletteEntry HeadlessPlatform::SlotColour(int32_t slot) const {
+  slot &= 0xFF;
+  if (slot < 10) return PaletteEntry{kFixedLow[slot][0], kFixedLow[slot][1], kFixedLow[slot][2], 0};
+  if (slot >= 246)
+    return PaletteEntry{kFixedHigh[slot - 246][0], kFixedHigh[slot - 246][1],
+                        kFixedHigh[slot - 246][2], 0};
+  if (!screen_->palette) return PaletteEntry{};
+  PaletteEntry e = screen_->palette->Entries()[slot - 10];
+  e.flags = 0;
+  return e;
+}
+
+std::vector<uint8_t> HeadlessPlatform::FrameRgb() {
+  std::vector<uint8_t> values = FrameValues();
+  std::vector<uint8_t> rgb(values.size() * 3);
+  PaletteEntry slots[256];
+  for (int i = 0; i < 256; ++i) slots[i] = SlotColour(i);
+  for (size_t i = 0; i < values.size(); ++i) {
+    rgb[i * 3] = slots[values[i]].red;
+    rgb[i * 3 + 1] = slots[values[i]].green;
+    rgb[i * 3 + 2] = slots[values[i]].blue;
+  }
+  return rgb;
+}
+
+bool HeadlessPlatform::WriteFramePng(const std::string& path, std::string* error) {
+  std::vector<uint8_t> rgb = FrameRgb();
+  return WritePngRgb(path, kFrameWidth, kFrameHeight, rgb.data(), error);
+}
+
+}  // namespace platform::headless

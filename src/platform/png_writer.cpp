@@ -1,0 +1,51 @@
+#include "platform/png_writer.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wunused-function"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace platform {
+
+namespace {
+struct Sink {
+  FILE* file;
+  bool failed;
+};
+void AppendToFile(void* context, void* data, int size) {
+  auto* sink = static_cast<Sink*>(context);
+  if (std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size))
+    sink->failed = true;
+}
+}  // namespace
+
+bool WritePngRgb(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb,
+                 std::string* error) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  Sink sink{f, false};
+  int ok = stbi_write_png_to_func(AppendToFile, &sink, width, height, 3, rgb, width * 3);
+  bool failed = !ok || sink.failed;
+  failed = (std::fclose(f) != 0) || failed;
+  if (failed) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

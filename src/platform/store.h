@@ -1,0 +1,29 @@
+// The per-user store behind Platform::StoreRead and StoreWrite, usable on its
+// own (tests, tools).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::store {
+
+// ${XDG_CONFIG_HOME:-$HOME/.config}/zentrova; empty when neither variable
+// gives an absolute folder.
+std::string BaseFolder();
+
+// The file holding a value: base folder, the key path with '\' as '/', and
+// the value name. Empty when the key path or the value name is not allowed:
+// empty, "." or ".." components, '/' or NUL inside a component.
+std::string ValuePath(const std::string& keyPath, const std::string& valueName);
+
+int32_t Read(const std::string& keyPath, const std::string& valueName,
+             std::vector<uint8_t>* data);
+// Creates missing folders, then replaces the value atomically: a temporary
+// file in the same folder is written and synced, renamed over the value, and
+// the folder is synced. On failure the previous value is left as it was.
+int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
+              size_t size);
+
+}  // namespace platform::store

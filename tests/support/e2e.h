@@ -1,0 +1,81 @@
+// Support for tests that run the built program and read what it leaves
+// behind. Compiled into every test program; depends only on the standard
+// library, stb and POSIX.
+//
+//   e2e::TempDir dir;                                   // removed with everything in it
+//   e2e::RunResult r = e2e::RunHeadless(dir, "500 shot a.png\n+100 close\n");
+//   ASSERT_EQ(r.exitCode, 0) << r.err;
+//   e2e::Image shot = e2e::ReadPng(dir.File("a.png"));  // RGB, 3 bytes a pixel
+//   e2e::Wav audio = e2e::ReadWav(dir.File("out.wav"));
+//
+// Every run starts in the given folder (relative paths in the script and on
+// the command line land there), with XDG_CONFIG_HOME set to <dir>/config
+// so the program's per-user store never touches the real one, and with the
+// program (ZT_BINARY) killed after a time limit.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace e2e {
+
+// A fresh folder under $TMPDIR (or /tmp), removed with its contents.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+struct RunResult {
+  int exitCode = -1;  // the exit status; -1 when the program did not exit normally
+  int signal = 0;     // the signal that ended it, if any
+  bool timedOut = false;
+  std::string out, err;
+};
+
+struct RunOptions {
+  std::vector<std::string> args;  // after the program name
+  // Extra environment, NAME and value; overrides XDG_CONFIG_HOME if given.
+  std::vector<std::pair<std::string, std::string>> env;
+  int timeoutSeconds = 120;
+};
+
+// Runs `program` (ZT_BINARY unless given) in dir with the options.
+RunResult RunProgram(const TempDir& dir, const RunOptions& options,
+                     const std::string& program = "");
+// Writes script to <dir>/script.txt and runs
+// `zentrova --headless --script <dir>/script.txt extraArgs...`.
+RunResult RunHeadless(const TempDir& dir, const std::string& script,
+                      const std::vector<std::string>& extraArgs = {});
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;  // rows from the top, 3 bytes a pixel
+  bool ok() const { return width > 0; }
+  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+// A PNG as RGB; an empty Image (ok() false) when it cannot be read.
+Image ReadPng(const std::string& path);
+
+struct Wav {
+  bool ok = false;
+  uint32_t sampleRate = 0;
+  uint16_t channels = 0, bitsPerSample = 0;
+  std::vector<uint8_t> samples;  // the data chunk
+};
+Wav ReadWav(const std::string& path);
+
+// The whole file, or an empty string when it cannot be read.
+std::string ReadFile(const std::string& path);
+bool WriteFile(const std::string& path, const std::string& text);
+
+}  // namespace e2e
