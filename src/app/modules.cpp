@@ -20,15 +20,6 @@
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 
-namespace {
-
-// TEMPORARY: the entry of a module whose code has not landed yet. Its owner
-// puts the real init and shutdown in its line of the table when it lands.
-Status PendingInit() { return S_OK; }
-void PendingShutdown() {}
-
-}  // namespace
-
 Status EmptyModuleInit() { return S_OK; }
 void EmptyModuleShutdown() {}
 
@@ -38,7 +29,7 @@ const ModuleEntry ModuleTable[kModuleCount] = {
     {"main window", MainWindowInit, MainWindowShutdown},
     {"screen", ScreenInit, ScreenShutdown},
     {"Hall of Fame", HallOfFameInit, HallOfFameShutdown},
-    {"settings", PendingInit, PendingShutdown},
+    {"settings", SettingsInit, SettingsShutdown},
     {"player ship", ShipInit, ShipShutdown},
     {"starfield", StarfieldInit, StarfieldShutdown},
     {"game", GameInit, GameShutdown},

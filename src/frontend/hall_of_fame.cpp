@@ -11,6 +11,7 @@
 #include "frontend/game_utils.h"
 #include "frontend/text.h"
 #include "input/input.h"
+#include "settings/settings.h"
 
 HallOfFameEntry HallOfFame[kHallOfFameSize];
 int32_t HighlightedEntry = -1;
@@ -145,6 +146,7 @@ int32_t SubmitScore(int32_t score) {
   EnterName(score, &HallOfFame[i], i);
   SetScore(HallOfFame[i], score);
   HighlightedEntry = i;
+  SaveSettings();  // stored at once: a crash or a kill later must not lose the entry
   return 1;
 }
 
