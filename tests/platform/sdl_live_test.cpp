@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,13 @@ namespace platform {
 namespace {
 
 std::vector<Message> gSeen;
+// Dialog tests: a message of their own, handled while a modal dialog runs.
+constexpr uint32_t kMsgTestDuringDialog = 0x8001;
+std::function<void()> gDuringDialog;
 
 intptr_t RecordingProc(WindowHandle w, uint32_t msg, uintptr_t wp, intptr_t lp) {
   gSeen.push_back({w, msg, wp, lp});
+  if (msg == kMsgTestDuringDialog && gDuringDialog) gDuringDialog();
   if (msg == kMsgDestroy) Os().PostQuitMessage(0);
   return Os().DefWindowProc(w, msg, wp, lp);
 }
@@ -223,6 +228,102 @@ TEST_F(SdlLiveTest, SoundPlaysOnTheDummyDevice) {
   EXPECT_EQ(buffer->Stop(), kOk);
   buffer->Release();
   sound->Release();
+}
+
+DialogTemplate TestDialog() {
+  DialogTemplate t;
+  t.caption = "Preferences test";
+  t.width = 200;
+  t.height = 120;
+  auto add = [&](int32_t id, ControlKind kind, std::string text, int32_t x, int32_t y, int32_t w,
+                 int32_t h, uint32_t flags = 0) {
+    DialogControl c;
+    c.id = id;
+    c.kind = kind;
+    c.text = std::move(text);
+    c.x = x;
+    c.y = y;
+    c.width = w;
+    c.height = h;
+    c.flags = flags;
+    t.controls.push_back(std::move(c));
+  };
+  add(-1, ControlKind::CenteredStatic, "Centred text", 50, 5, 100, 8);
+  add(-1, ControlKind::GroupBox, "Group", 5, 20, 90, 40);
+  add(1, ControlKind::RadioButton, "One", 10, 30, 50, 8, kControlGroupStart);
+  add(2, ControlKind::RadioButton, "Two", 10, 42, 50, 8);
+  add(3, ControlKind::CheckBox, "Check", 105, 20, 60, 10);
+  add(4, ControlKind::ListBox, "", 105, 35, 90, 30, kControlVScroll);
+  add(5, ControlKind::DropDownList, "", 5, 70, 90, 20);
+  add(6, ControlKind::PushButton, "OK", 150, 100, 45, 15);
+  DialogControl icon;
+  icon.kind = ControlKind::Icon;
+  icon.x = 105;
+  icon.y = 75;
+  icon.width = 18;
+  icon.height = 20;
+  icon.icon.width = icon.icon.height = 32;
+  icon.icon.rgba.assign(32 * 32 * 4, 255);  // white
+  t.controls.push_back(icon);
+  return t;
+}
+
+DialogHandle gDialog = 0;
+void TestDialogProc(DialogHandle d, uint32_t msg, int32_t, void*) {
+  if (msg != kDialogInit) return;
+  gDialog = d;
+  Os().SetControlChecked(d, 1, true);
+  Os().SetControlChecked(d, 3, true);
+  for (const char* item : {"Mouse", "Keyboard", "Joystick"}) Os().AddListItem(d, 4, item);
+  Os().SelectListItem(d, 4, 1);
+  Os().AddListItem(d, 5, "First tune");
+  Os().SelectListItem(d, 5, 0);
+}
+
+TEST_F(SdlLiveTest, ModalDialogIsDrawnOverTheFrameAndEndsWithItsResult) {
+  Present();
+  Picture under = Capture("zt_sdl_under_dialog.png");
+  Picture shown;
+  gDuringDialog = [&] {
+    shown = Capture("zt_sdl_dialog.png");
+    Os().EndDialog(gDialog, 42);
+  };
+  Os().PostMessage({window, kMsgTestDuringDialog, 0, 0});
+  EXPECT_EQ(Os().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), 42);
+  gDuringDialog = nullptr;
+  ASSERT_EQ(shown.width, 640);
+  // 200 x 120 units are 300 x 195 px plus the caption, centred: the frame
+  // shows around the dialog and not in its middle.
+  int changed = 0, outside = 0;
+  for (int y = 0; y < 480; y += 4) {
+    for (int x = 0; x < 640; x += 4) {
+      bool inside = x >= 175 && x < 465 && y >= 150 && y < 330;
+      bool differs = shown.At(x, y) != under.At(x, y);
+      if (inside) changed += differs;
+      if (x < 160 || x >= 480 || y < 120 || y >= 360) outside += differs;
+    }
+  }
+  EXPECT_GT(changed, 1000);
+  EXPECT_EQ(outside, 0);
+  // The controls' state came from the procedure and stays readable until the
+  // dialog is gone; after that nothing of it is left.
+  EXPECT_FALSE(Os().IsControlChecked(gDialog, 3));
+}
+
+TEST_F(SdlLiveTest, ClosingWhileADialogRunsEndsItAndThenTheProgram) {
+  Present();
+  gDuringDialog = [&] {
+    Os().RequestClose();
+    // A message box opened now is answered No once the close goes through.
+    EXPECT_EQ(Os().MessageBox(window, "Really?", "", kBoxYesNo | kBoxIconQuestion), kAnswerNo);
+  };
+  Os().PostMessage({window, kMsgTestDuringDialog, 0, 0});
+  EXPECT_EQ(Os().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), -1);
+  gDuringDialog = nullptr;
+  Message m;
+  EXPECT_FALSE(Os().GetMessage(&m));
+  EXPECT_EQ(m.message, kMsgQuit);
+  window = 0;
 }
 
 }  // namespace

@@ -10,9 +10,11 @@
 #include <map>
 #include <optional>
 
+#include "platform/dialog_manager.h"
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/gl_presenter.h"
+#include "platform/sdl/imgui_dialogs.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/screen_objects.h"
 #include "platform/sdl/sound_device.h"
@@ -160,7 +162,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   // ---- Platform: cursor
   int32_t ShowCursor(bool show) override {
     cursorCounter_ += show ? 1 : -1;
-    SDL_ShowCursor(cursorCounter_ >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    UpdateCursor();
     return cursorCounter_;
   }
   bool ClipCursor(const Rect* screenRect) override;
@@ -181,28 +183,20 @@ class SdlPlatform final : public Platform, public ScreenHost {
   }
   int32_t CreateSoundDevice(SoundDevice** out) override;
 
-  // ---- Platform: dialogs
-  // SCAFFOLDING until the shared dialog manager lands: dialogs do not show
-  // yet; a modal dialog ends at once as if the program were closing.
-  int32_t RunModalDialog(const DialogTemplate&, WindowHandle, DialogProc, void*) override {
-    return -1;
+  // ---- Platform: dialogs (control state: the shared dialog manager)
+  int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
+                         void* context) override;
+  DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override {
+    DialogHandle h = Dialogs().Create(dialog, 0, owner, nullptr, nullptr, false);
+    lastRenderTicks_ = 0;  // show it at the next pump
+    return h;
   }
-  DialogHandle CreateModelessDialog(const DialogTemplate&, DialogHandle) override { return 0; }
-  void DestroyDialog(DialogHandle) override {}
-  void EndDialog(DialogHandle, int32_t) override {}
-  void EnableDialog(DialogHandle, bool) override {}
-  void SetControlChecked(DialogHandle, int32_t, bool) override {}
-  bool IsControlChecked(DialogHandle, int32_t) override { return false; }
-  void SetControlText(DialogHandle, int32_t, const std::string&) override {}
-  std::string GetControlText(DialogHandle, int32_t) override { return {}; }
-  void EnableControl(DialogHandle, int32_t, bool) override {}
-  bool IsControlEnabled(DialogHandle, int32_t) override { return false; }
-  void AddListItem(DialogHandle, int32_t, const std::string&) override {}
-  void SelectListItem(DialogHandle, int32_t, int32_t) override {}
-  int32_t GetListSelection(DialogHandle, int32_t) override { return -1; }
-  int32_t MessageBox(WindowHandle, const std::string&, const std::string&, uint32_t type) override {
-    return (type & kBoxYesNo) ? kAnswerNo : kAnswerOk;
+  void DestroyDialog(DialogHandle dialog) override {
+    Dialogs().Destroy(dialog);
+    DialogClosed();
   }
+  int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                     uint32_t type) override;
 
   void RequestClose() override { RaiseCloseRequest(); }
 
@@ -248,6 +242,12 @@ class SdlPlatform final : public Platform, public ScreenHost {
     return FitAspect(screen_->width, screen_->height, width, height);
   }
   bool Render(const std::string& shot = {}, std::string* error = nullptr);
+  bool DialogsOpen() { return box_ != nullptr || !Dialogs().Dialogs().empty(); }
+  void ApplyDialogInput();
+  void RedrawDialogsIfDue();
+  bool ModalStep();
+  void DialogClosed();
+  void UpdateCursor();
   void OpenJoystick();
 
   Options options_;
@@ -255,6 +255,12 @@ class SdlPlatform final : public Platform, public ScreenHost {
   SDL_GLContext gl_ = nullptr;
   bool videoStarted_ = false;
   GlPresenter presenter_;
+  ImguiDialogs painter_;
+  std::vector<DialogInput> dialogInput_;
+  MessageBoxState* box_ = nullptr;
+  int modalDepth_ = 0;  // modal dialogs and message boxes running
+  uint32_t lastRenderTicks_ = 0;
+  bool cursorShown_ = true;
   std::shared_ptr<ScreenState> screen_ = std::make_shared<ScreenState>();
   std::weak_ptr<AudioOutput> audio_;
   uint32_t startTicks_ = 0;
@@ -313,6 +319,7 @@ bool SdlPlatform::Start(std::string* error) {
   // whole refresh. The 60 Hz pace comes from the frame pacer either way.
   if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
   if (!presenter_.Init(error)) return false;
+  if (!painter_.Init(window_, gl_, error)) return false;
 
   ReadDesktop();
   screen_->host = this;
@@ -342,6 +349,8 @@ void SdlPlatform::Stop() {
   screen_->host = nullptr;
   screen_->SetPalette(nullptr, nullptr);
   if (gl_) {
+    SDL_GL_MakeCurrent(window_, gl_);
+    painter_.Shutdown();
     presenter_.Shutdown();
     SDL_GL_DeleteContext(gl_);
     gl_ = nullptr;
@@ -574,7 +583,8 @@ Point SdlPlatform::ScreenToWindowPoint(int32_t x, int32_t y) {
 }
 
 void SdlPlatform::Translate(const SDL_Event& e) {
-  bool modal = false;
+  painter_.ProcessEvent(e);
+  bool modal = modalDepth_ > 0;
   switch (e.type) {
     case SDL_QUIT:
       DeliverClose();
@@ -692,6 +702,8 @@ bool SdlPlatform::Pop(Message* message) {
 
 bool SdlPlatform::PeekMessage(Message* message) {
   PumpEvents();
+  ApplyDialogInput();
+  RedrawDialogsIfDue();
   if (Pop(message)) return true;
   // Nothing waiting: give the processor up for a moment, waking at once if
   // an event comes.
@@ -832,6 +844,9 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
   } else {
     presenter_.Draw(*screen_, main_->rect, {0, 0, dw, dh}, dw, dh);
   }
+  if (DialogsOpen()) painter_.Draw(Dialogs(), box_, &dialogInput_);
+  UpdateCursor();
+  lastRenderTicks_ = SDL_GetTicks();
   bool ok = true;
   if (!shot.empty()) {
     std::vector<uint8_t> rgb = GlPresenter::ReadPixels(dw, dh);
@@ -843,6 +858,107 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
   }
   SDL_GL_SwapWindow(window_);
   return ok;
+}
+
+
+// ---------------------------------------------------------------------------
+// Dialogs
+
+void SdlPlatform::UpdateCursor() {
+  // Dialogs need the pointer even where the game hides it.
+  bool show = cursorCounter_ >= 0 || DialogsOpen();
+  if (show != cursorShown_) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+  cursorShown_ = show;
+}
+
+// Clicks and selections drawn last frame reach the controls and the dialog
+// procedure now, outside the drawing.
+void SdlPlatform::ApplyDialogInput() {
+  if (dialogInput_.empty()) return;
+  std::vector<DialogInput> input;
+  input.swap(dialogInput_);
+  for (const DialogInput& in : input) {
+    bool send = in.kind == DialogInput::Click ? Dialogs().Click(in.dialog, in.id)
+                                              : Dialogs().Select(in.dialog, in.id, in.index);
+    if (send) Dialogs().SendCommand(in.dialog, in.id);
+  }
+}
+
+// While the program waits in its own loop with a dialog up (the key
+// settings), the dialog is still drawn about sixty times a second.
+void SdlPlatform::RedrawDialogsIfDue() {
+  if (DialogsOpen() && SDL_GetTicks() - lastRenderTicks_ >= 16) Render();
+}
+
+// The program's windows go on getting their messages beneath the dialog;
+// false once the quit message shows up (it is posted again for the
+// program's own loop).
+bool SdlPlatform::ModalStep() {
+  PumpEvents();
+  ApplyDialogInput();
+  Message m;
+  while (Pop(&m)) {
+    if (m.message == kMsgQuit) {
+      PostQuitMessage(static_cast<int32_t>(m.wParam));
+      return false;
+    }
+    DispatchMessage(m);
+  }
+  uint32_t since = SDL_GetTicks() - lastRenderTicks_;
+  if (since >= 16 && Render()) return true;
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, since < 16 ? static_cast<int>(16 - since) : 16)) Translate(e);
+  return true;
+}
+
+void SdlPlatform::DialogClosed() {
+  UpdateCursor();
+  // What the dialog covered is the program's to draw again.
+  Post(kMsgPaint, 0, 0);
+  lastRenderTicks_ = 0;
+}
+
+int32_t SdlPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
+                                    DialogProc proc, void* context) {
+  DialogHandle h = Dialogs().Create(dialog, owner, 0, proc, context, true);
+  ++modalDepth_;
+  if (proc) proc(h, kDialogInit, 0, context);
+  int32_t result = -1;
+  lastRenderTicks_ = 0;
+  for (;;) {
+    LiveDialog* d = Dialogs().Find(h);
+    if (!d) break;
+    if (d->ended) {
+      result = d->result;
+      break;
+    }
+    if (!ModalStep()) break;
+  }
+  --modalDepth_;
+  Dialogs().Destroy(h);
+  DialogClosed();
+  return result;
+}
+
+int32_t SdlPlatform::MessageBox(WindowHandle, const std::string& text, const std::string& caption,
+                                uint32_t type) {
+  bool yesNo = (type & 0xF) == kBoxYesNo;
+  MessageBoxState box;
+  box.text = text;
+  box.caption = caption;
+  box.type = type;
+  MessageBoxState* outer = box_;
+  box_ = &box;
+  ++modalDepth_;
+  lastRenderTicks_ = 0;
+  while (box.answer == 0 && ModalStep()) {
+  }
+  --modalDepth_;
+  box_ = outer;
+  DialogClosed();
+  // Closing the program is no consent to anything: No, or OK.
+  if (box.answer == 0) return yesNo ? kAnswerNo : kAnswerOk;
+  return box.answer;
 }
 
 }  // namespace

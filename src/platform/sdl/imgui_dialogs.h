@@ -1,0 +1,60 @@
+// Draws the open dialogs and message box with Dear ImGui over the frame
+// already in the window, and reports what the user did to them. The state
+// of every control lives in the shared dialog manager; nothing here changes
+// it: clicks and selections come back as DialogInput for the backend to
+// apply once the ImGui frame is over (a dialog procedure may open another
+// dialog).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dialog_manager.h"
+#include "platform/platform.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace platform::sdl {
+
+struct DialogInput {
+  enum Kind { Click, Select } kind = Click;
+  DialogHandle dialog = 0;
+  int32_t id = -1;
+  int32_t index = -1;  // Select: the item
+};
+
+struct MessageBoxState {
+  std::string text, caption;
+  uint32_t type = 0;
+  int32_t answer = 0;  // 0 until a button is pressed
+  bool shown = false;
+};
+
+class ImguiDialogs {
+ public:
+  bool Init(SDL_Window* window, void* glContext, std::string* error);
+  void Shutdown();
+  void ProcessEvent(const SDL_Event& event);
+  // Draws every dialog of the manager (oldest first), then the message box
+  // if one is open. Call with the window's GL context current, before the
+  // swap.
+  void Draw(DialogManager& dialogs, MessageBoxState* box, std::vector<DialogInput>* input);
+
+ private:
+  void DrawDialog(const LiveDialog& d, bool takesInput, std::vector<DialogInput>* input);
+  void DrawControl(const LiveDialog& d, const LiveControl& c, size_t index, float top,
+                   std::vector<DialogInput>* input);
+  void DrawMessageBox(MessageBoxState& box);
+  uint32_t IconTexture(DialogHandle dialog, size_t index, const Icon& icon);
+  void DropStaleIcons(DialogManager& dialogs);
+
+  bool started_ = false;
+  DialogHandle focused_ = 0;
+  std::map<std::pair<DialogHandle, size_t>, uint32_t> icons_;
+};
+
+}  // namespace platform::sdl
