@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -204,6 +205,46 @@ TEST_F(SdlLiveTest, CloseRequestDestroysTheWindowAndQuits) {
   EXPECT_FALSE(Os().GetMessage(&m));  // the quit message
   EXPECT_EQ(m.message, kMsgQuit);
   window = 0;
+}
+
+// SIGINT and SIGTERM close the program the way closing its window does.
+TEST_F(SdlLiveTest, SignalsAskTheWindowToClose) {
+  for (int sig : {SIGINT, SIGTERM}) {
+    gSeen.clear();
+    std::raise(sig);
+    Message m;
+    ASSERT_TRUE(PumpUntil(kMsgClose, &m)) << sig;
+    EXPECT_EQ(m.window, window);
+    // The window is gone; a new one for the next signal.
+    window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
+    ASSERT_NE(window, 0u);
+    while (Os().PeekMessage(&m)) {
+    }
+  }
+}
+
+TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyBlanks) {
+  // A second start with the bound: the fixture's objects belong to the first.
+  TearDown();
+  back = primary = nullptr;
+  clipper = nullptr;
+  palette = nullptr;
+  device = nullptr;
+  Options options;
+  options.maxFrames = 3;
+  std::string error;
+  ASSERT_TRUE(Init(options, &error)) << error;
+  atom = Os().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
+  window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
+  ASSERT_EQ(Os().CreateScreenDevice(&device), kOk);
+  Message m;
+  for (int frame = 1; frame <= 3; ++frame) {
+    bool closed = false;
+    while (Os().PeekMessage(&m)) closed |= m.message == kMsgClose;
+    EXPECT_FALSE(closed) << "before blank " << frame;
+    device->WaitForVerticalBlank();
+  }
+  ASSERT_TRUE(PumpUntil(kMsgClose, &m));
 }
 
 TEST_F(SdlLiveTest, SoundPlaysOnTheDummyDevice) {
