@@ -1,6 +1,7 @@
 // The SDL backend against a real X display. These run from the sdl_smoke
 // test under Xvfb (ZT_SDL_LIVE=1); elsewhere they are skipped, so a
 // developer's desktop does not get windows popping up during ctest.
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -205,6 +206,95 @@ TEST_F(SdlLiveTest, CloseRequestDestroysTheWindowAndQuits) {
   EXPECT_FALSE(Os().GetMessage(&m));  // the quit message
   EXPECT_EQ(m.message, kMsgQuit);
   window = 0;
+}
+
+void PushKey(SDL_Scancode scancode, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = scancode;
+  SDL_PushEvent(&e);
+}
+
+// Drains the queue into a list, dispatching as the program would.
+std::vector<Message> Drain() {
+  std::vector<Message> out;
+  Message m;
+  for (int i = 0; i < 5; ++i) {
+    while (Os().PeekMessage(&m)) {
+      out.push_back(m);
+      Os().DispatchMessage(m);
+    }
+  }
+  return out;
+}
+
+std::vector<std::pair<uint32_t, uintptr_t>> KeyMessages(const std::vector<Message>& all) {
+  std::vector<std::pair<uint32_t, uintptr_t>> keys;
+  for (const Message& m : all) {
+    if (m.message >= kMsgKeyDown && m.message <= kMsgSysKeyUp) keys.push_back({m.message, m.wParam});
+  }
+  return keys;
+}
+
+TEST_F(SdlLiveTest, KeysBecomeMessagesAndTheSnapshot) {
+  Drain();
+  PushKey(SDL_SCANCODE_A, true);
+  std::vector<Message> got = Drain();
+  uint8_t state[256];
+  Os().GetKeyboardState(state);
+  EXPECT_EQ(state[65], 0x80);
+  PushKey(SDL_SCANCODE_A, false);
+  // Alt+Enter: every key while Alt is held is a system key; the window
+  // toggles full screen on the release of Enter.
+  PushKey(SDL_SCANCODE_RALT, true);
+  PushKey(SDL_SCANCODE_RETURN, true);
+  PushKey(SDL_SCANCODE_RETURN, false);
+  std::vector<Message> more = Drain();
+  got.insert(got.end(), more.begin(), more.end());
+  Os().GetKeyboardState(state);
+  EXPECT_EQ(state[18], 0x80);
+  EXPECT_EQ(state[13], 0);
+  PushKey(SDL_SCANCODE_RALT, false);
+  more = Drain();
+  got.insert(got.end(), more.begin(), more.end());
+  using K = std::pair<uint32_t, uintptr_t>;
+  EXPECT_EQ(KeyMessages(got), (std::vector<K>{{kMsgKeyDown, 65}, {kMsgKeyUp, 65},
+                                              {kMsgSysKeyDown, 18}, {kMsgSysKeyDown, 13},
+                                              {kMsgSysKeyUp, 13}, {kMsgSysKeyUp, 18}}));
+  Os().GetKeyboardState(state);
+  EXPECT_EQ(state[18], 0);
+}
+
+TEST_F(SdlLiveTest, MouseBecomesClientMessagesAndButtonCodes) {
+  Drain();
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 10;
+  e.motion.y = 20;
+  SDL_PushEvent(&e);
+  e = {};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.state = SDL_PRESSED;
+  e.button.x = 11;
+  e.button.y = 21;
+  SDL_PushEvent(&e);
+  std::vector<Message> got = Drain();
+  std::vector<Message> mouse;
+  for (const Message& m : got)
+    if (m.message >= kMsgMouseMove && m.message <= kMsgLButtonUp) mouse.push_back(m);
+  ASSERT_EQ(mouse.size(), 2u);
+  EXPECT_EQ(mouse[0].message, kMsgMouseMove);
+  EXPECT_EQ(mouse[0].lParam, PackPoint(10, 20));
+  EXPECT_EQ(mouse[1].message, kMsgLButtonDown);
+  EXPECT_EQ(mouse[1].lParam, PackPoint(11, 21));
+  uint8_t state[256];
+  Os().GetKeyboardState(state);
+  EXPECT_EQ(state[1], 0x80);
+  Point p;
+  Os().GetCursorPos(&p);
+  EXPECT_EQ(p, (Point{100 + 10, 100 + 20}));
 }
 
 // SIGINT and SIGTERM close the program the way closing its window does.
