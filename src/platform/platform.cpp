@@ -32,10 +32,6 @@ bool Init(const Options& options, std::string* error) {
 }
 
 void Shutdown() {
-  if (gOs && gHeadless) {
-    std::string error;
-    if (!headless::Finish(&error)) std::fprintf(stderr, "zentrova: %s\n", error.c_str());
-  }
   gOs.reset();
   gHeadless = false;
 }

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 #include "platform/backend_registry.h"
 #include "platform/dialog_manager.h"
@@ -440,26 +438,11 @@ int32_t HeadlessPlatform::MessageBox(WindowHandle owner, const std::string& text
 
 // --- Start and finish -------------------------------------------------------------------
 
-bool HeadlessPlatform::Finish(std::string* error) {
-  if (options_.audioOut.empty()) return true;
-  return WriteWav(options_.audioOut, error);
-}
-
 namespace {
 bool StartBackend(const Options& options, bool commandLine, std::string* error) {
   // A run from the command line always ends: with --max-frames after that
   // many frames, otherwise when its script (possibly empty) has been played.
   auto backend = std::make_unique<HeadlessPlatform>(options, commandLine && options.maxFrames < 0);
-  if (!options.scriptPath.empty()) {
-    std::ifstream in(options.scriptPath, std::ios::binary);
-    if (!in) {
-      *error = "cannot read the script " + options.scriptPath;
-      return false;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!backend->LoadScript(text.str(), error)) return false;
-  }
   HeadlessPlatform* raw = backend.get();
   InstallBackend(std::move(backend), true);
   gCurrent = raw;
@@ -472,8 +455,6 @@ bool Start(const Options& options, std::string* error) { return StartBackend(opt
 bool StartRun(const Options& options, std::string* error) {
   return StartBackend(options, true, error);
 }
-
-bool Finish(std::string* error) { return gCurrent ? gCurrent->Finish(error) : true; }
 
 // --- Control API -------------------------------------------------------------------------
 

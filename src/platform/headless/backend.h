@@ -134,7 +134,6 @@ class HeadlessPlatform final : public Platform {
   bool AppActive() const { return appActive_; }
   Rect CursorClip() const;
   int32_t CursorCounter() const { return cursorCounter_; }
-  bool Finish(std::string* error);
 
   // Screen (screen.cpp).
   struct ScreenState;

@@ -34,17 +34,14 @@
 
 namespace platform::headless {
 
-// Starts the headless backend directly (tests). Equivalent to Init with
-// options.headless set. Resets every piece of state: clock 0, no windows,
-// keyboard up, no joystick, 1024 x 768 desktop, empty script. Loads
-// options.scriptPath when it is set.
+// Starts the headless backend directly (tests). Resets every piece of
+// state: clock 0, no windows, keyboard up, no joystick, 1024 x 768 desktop,
+// empty script. The caller loads the script (LoadScript) and writes the
+// audio capture (WriteWav); options.scriptPath and audioOut are not read.
 bool Start(const Options& options, std::string* error);
-// Start for a command-line run (platform::Init): as Start, and the run ends
-// with its script unless options.maxFrames bounds it.
+// Start for a command-line run (platform::Init with options.headless): as
+// Start, and the run ends with its script unless options.maxFrames bounds it.
 bool StartRun(const Options& options, std::string* error);
-// Writes the audio capture when --audio-out was given (platform::Shutdown
-// calls it).
-bool Finish(std::string* error);
 
 // Script events, applied as the virtual clock reaches their time.
 // Parses the script format of the command line (`T COMMAND ARGS`, `+T`,
