@@ -1,0 +1,120 @@
+// The event script: times, commands, key names and the errors it reports.
+#include <gtest/gtest.h>
+
+#include "platform/headless/script.h"
+#include "platform/platform.h"
+
+namespace hl = platform::headless;
+using hl::ScriptOp;
+
+namespace {
+
+TEST(ScriptTest, EveryCommandParses) {
+  const char* text =
+      "# a run\n"
+      "0 key down SPACE\n"
+      "+16 key up space   # names in any case\n"
+      "100 key down 188\n"
+      "+0 key down F12\n"
+      "+0 key up 7\n"
+      "200 mouse move -5 300\n"
+      "+1 mouse down\n"
+      "+1 mouse up right\n"
+      "300 joy plug\n"
+      "+1 joy x 65535\n"
+      "+1 joy button 3 down\n"
+      "+1 joy button 3 up\n"
+      "+1 joy unplug\n"
+      "\n"
+      "400 deactivate\n"
+      "+1 activate\n"
+      "500 shot frames/a.png\n"
+      "600 dialog click 1006\n"
+      "+0 dialog check 1011 0\n"
+      "+0 dialog select 1041 2\n"
+      "+0 dialog answer yes\n"
+      "700 close\n";
+  std::vector<hl::ScriptEvent> ev;
+  std::string error;
+  ASSERT_TRUE(hl::ParseScript(text, &ev, &error)) << error;
+  struct Want {
+    uint32_t time;
+    ScriptOp op;
+    int32_t a, b;
+  };
+  const Want want[] = {
+      {0, ScriptOp::KeyDown, 32, 0},        {16, ScriptOp::KeyUp, 32, 0},
+      {100, ScriptOp::KeyDown, 188, 0},     {100, ScriptOp::KeyDown, 123, 0},
+      {100, ScriptOp::KeyUp, '7', 0},       {200, ScriptOp::MouseMove, -5, 300},
+      {201, ScriptOp::MouseDown, 1, 0},     {202, ScriptOp::MouseUp, 2, 0},
+      {300, ScriptOp::JoyPlug, 0, 0},       {301, ScriptOp::JoyX, 65535, 0},
+      {302, ScriptOp::JoyButtonDown, 3, 0}, {303, ScriptOp::JoyButtonUp, 3, 0},
+      {304, ScriptOp::JoyUnplug, 0, 0},     {400, ScriptOp::Deactivate, 0, 0},
+      {401, ScriptOp::Activate, 0, 0},      {500, ScriptOp::Shot, 0, 0},
+      {600, ScriptOp::DialogClick, 1006, 0}, {600, ScriptOp::DialogCheck, 1011, 0},
+      {600, ScriptOp::DialogSelect, 1041, 2}, {600, ScriptOp::DialogAnswer, platform::kAnswerYes, 0},
+      {700, ScriptOp::Close, 0, 0},
+  };
+  ASSERT_EQ(ev.size(), std::size(want));
+  for (size_t i = 0; i < ev.size(); ++i) {
+    EXPECT_EQ(ev[i].time, want[i].time) << i;
+    EXPECT_EQ(ev[i].op, want[i].op) << i;
+    EXPECT_EQ(ev[i].a, want[i].a) << i;
+    EXPECT_EQ(ev[i].b, want[i].b) << i;
+  }
+  EXPECT_EQ(ev[15].text, "frames/a.png");
+  EXPECT_EQ(ev[15].line, 18);
+}
+
+TEST(ScriptTest, KeyNames) {
+  struct Case {
+    const char* name;
+    int32_t code;
+  };
+  const Case cases[] = {
+      {"SPACE", 32}, {"ESC", 27},    {"RETURN", 13}, {"BACK", 8},    {"TAB", 9},
+      {"SHIFT", 16}, {"CONTROL", 17}, {"MENU", 18},  {"LEFT", 37},   {"RIGHT", 39},
+      {"UP", 38},    {"DOWN", 40},   {"PRIOR", 33},  {"NEXT", 34},   {"DELETE", 46},
+      {"A", 65},     {"z", 90},      {"0", 48},      {"9", 57},      {"F1", 112},
+      {"F12", 123},  {"10", 10},     {"255", 255},   {"F13", -1},    {"F0", -1},
+      {"F01", -1},   {"256", -1},    {"0x41", -1},   {"-1", -1},     {"ENTER", -1},
+      {"", -1},      {"AB", -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hl::KeyCodeFromName(c.name), c.code) << c.name;
+}
+
+TEST(ScriptTest, ErrorsNameTheLine) {
+  struct Case {
+    const char* text;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"0 jump\n", "script:1: unknown command 'jump'"},
+      {"# c\n\n5 key down NOPE\n", "script:3: bad key name 'NOPE'"},
+      {"0 key press A\n", "script:1: unknown command 'key press'"},
+      {"x key down A\n", "script:1: bad time 'x'"},
+      {"-5 close\n", "script:1: bad time '-5'"},
+      {"+-5 close\n", "script:1: bad time '+-5'"},
+      {"10 close\n5 close\n", "script:2: time 5 is before the previous line's 10"},
+      {"0 mouse move 1\n", "script:1: usage: T mouse move X Y"},
+      {"0 mouse move 1 y\n", "script:1: bad number 'y' (-32768..32767)"},
+      {"0 mouse down both\n", "script:1: bad mouse button 'both'"},
+      {"0 joy x 70000\n", "script:1: bad number '70000' (0..65535)"},
+      {"0 joy button 1 pressed\n", "script:1: usage: T joy button N down|up"},
+      {"0 dialog check 1011 2\n", "script:1: bad number '2' (0..1)"},
+      {"0 dialog answer maybe\n", "script:1: bad answer 'maybe' (yes, no or ok)"},
+      {"0 dialog wave 3\n", "script:1: unknown command 'dialog wave'"},
+      {"0 shot\n", "script:1: usage: T shot FILE.png"},
+      {"0 close now\n", "script:1: usage: T close"},
+      {"0\n", "script:1: missing command"},
+      {"4294967295 close\n+1 close\n", "script:2: time 4294967296 is out of range"},
+  };
+  for (const Case& c : cases) {
+    std::vector<hl::ScriptEvent> ev;
+    std::string error;
+    EXPECT_FALSE(hl::ParseScript(c.text, &ev, &error)) << c.text;
+    EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+}  // namespace

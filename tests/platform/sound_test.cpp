@@ -1,0 +1,179 @@
+// The virtual sound device: positions, looping, locking, the mix and its WAV.
+#include <cstring>
+
+#include "platform/headless_fixture.h"
+#include "support/e2e.h"
+
+namespace hl = platform::headless;
+using namespace testing_headless;
+
+namespace {
+
+class SoundTest : public HeadlessTest {
+ protected:
+  void SetUp() override {
+    HeadlessTest::SetUp();
+    ASSERT_EQ(Os().CreateSoundDevice(&dev_), platform::kOk);
+  }
+  void TearDown() override {
+    dev_->Release();
+    HeadlessTest::TearDown();
+  }
+  platform::SoundBufferObject* Buffer(const std::vector<uint8_t>& samples) {
+    platform::SoundBufferObject* b = nullptr;
+    EXPECT_EQ(dev_->CreateBuffer(static_cast<uint32_t>(samples.size()), &b), platform::kOk);
+    Write(b, 0, samples);
+    return b;
+  }
+  void Write(platform::SoundBufferObject* b, uint32_t offset, const std::vector<uint8_t>& data) {
+    void *p1, *p2;
+    uint32_t n1, n2;
+    ASSERT_EQ(b->Lock(offset, static_cast<uint32_t>(data.size()), &p1, &n1, &p2, &n2), platform::kOk);
+    std::memcpy(p1, data.data(), n1);
+    if (p2) std::memcpy(p2, data.data() + n1, n2);
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), platform::kOk);
+  }
+  uint32_t PlayPos(platform::SoundBufferObject* b) {
+    uint32_t play, write;
+    b->GetCurrentPosition(&play, &write);
+    return play;
+  }
+
+  platform::SoundDevice* dev_ = nullptr;
+};
+
+TEST_F(SoundTest, PlayPositionAdvances22050SamplesPerSecond) {
+  platform::SoundBufferObject* b = Buffer(std::vector<uint8_t>(44100, 128));
+  b->Play(platform::kPlayLooping);
+  hl::AdvanceClock(1000);
+  EXPECT_EQ(PlayPos(b), 22050u);
+  uint32_t play, write;
+  b->GetCurrentPosition(&play, &write);
+  EXPECT_GT(write, play);  // the write cursor runs ahead while playing
+  hl::AdvanceClock(1500);  // 2.5 s: wrapped once
+  EXPECT_EQ(PlayPos(b), 11025u);
+  b->Stop();
+  hl::AdvanceClock(1000);
+  EXPECT_EQ(PlayPos(b), 11025u);  // stopped buffers stand still
+  b->GetCurrentPosition(&play, &write);
+  EXPECT_EQ(write, play);
+  b->SetCurrentPosition(0);
+  EXPECT_EQ(PlayPos(b), 0u);
+  EXPECT_EQ(b->SetCurrentPosition(44100), platform::kErrInvalidArg);
+  b->Release();
+}
+
+TEST_F(SoundTest, LockHandsOutTwoPiecesWhenTheRegionWraps) {
+  platform::SoundBufferObject* b = Buffer(std::vector<uint8_t>(44100, 128));
+  void *p1, *p2;
+  uint32_t n1, n2;
+  ASSERT_EQ(b->Lock(44000, 1000, &p1, &n1, &p2, &n2), platform::kOk);
+  EXPECT_EQ(n1, 100u);
+  EXPECT_EQ(n2, 900u);
+  ASSERT_NE(p2, nullptr);
+  EXPECT_EQ(static_cast<uint8_t*>(p1) - static_cast<uint8_t*>(p2), 44000);
+  EXPECT_EQ(b->Unlock(p1, n1, p2, n2), platform::kOk);
+  ASSERT_EQ(b->Lock(0, 100, &p1, &n1, &p2, &n2), platform::kOk);
+  EXPECT_EQ(n1, 100u);
+  EXPECT_EQ(p2, nullptr);
+  EXPECT_EQ(n2, 0u);
+  EXPECT_EQ(b->Lock(44100, 1, &p1, &n1, &p2, &n2), platform::kErrInvalidArg);
+  EXPECT_EQ(b->Lock(0, 44101, &p1, &n1, &p2, &n2), platform::kErrInvalidArg);
+  EXPECT_EQ(b->Unlock(static_cast<uint8_t*>(p1) + 44050, 100, nullptr, 0), platform::kErrInvalidArg);
+  b->Release();
+}
+
+TEST_F(SoundTest, MixSumsPlayingBuffersAroundSilenceAndClamps) {
+  hl::AdvanceClock(10);  // 220 samples of silence before anything plays
+  platform::SoundBufferObject* a = Buffer(std::vector<uint8_t>(441, 200));  // 20 ms, once
+  platform::SoundBufferObject* b = Buffer({100, 30});                        // looping
+  a->Play(0);
+  b->Play(platform::kPlayLooping);
+  hl::AdvanceClock(40);
+  const std::vector<uint8_t>& mix = hl::MixedAudio();
+  ASSERT_EQ(mix.size(), 50u * 22050 / 1000);
+  EXPECT_EQ(mix[0], 128);
+  EXPECT_EQ(mix[219], 128);
+  EXPECT_EQ(mix[220], 128 + 72 - 28);  // 172
+  EXPECT_EQ(mix[221], 128 + 72 - 98);  // 102
+  EXPECT_EQ(mix[220 + 440], 172);
+  EXPECT_EQ(mix[220 + 441], 30);  // the one-shot buffer has ended
+  EXPECT_EQ(mix[220 + 442], 100);
+  uint32_t play, write;
+  a->GetCurrentPosition(&play, &write);
+  EXPECT_EQ(play, 0u);
+
+  // Loud buffers clamp at the ends of the range.
+  platform::SoundBufferObject* loud = Buffer(std::vector<uint8_t>(100, 255));
+  platform::SoundBufferObject* loud2 = Buffer(std::vector<uint8_t>(100, 250));
+  b->Stop();
+  loud->Play(0);
+  loud2->Play(0);
+  hl::AdvanceClock(1);
+  EXPECT_EQ(hl::MixedAudio().back(), 255);
+  platform::SoundBufferObject* low = Buffer(std::vector<uint8_t>(100, 0));
+  platform::SoundBufferObject* low2 = Buffer(std::vector<uint8_t>(100, 5));
+  loud->Stop();
+  loud2->Stop();
+  low->Play(0);
+  low2->Play(0);
+  hl::AdvanceClock(1);
+  EXPECT_EQ(hl::MixedAudio().back(), 0);
+  for (auto* x : {a, b, loud, loud2, low, low2}) x->Release();
+}
+
+TEST_F(SoundTest, StartingAgainRestartsFromThePositionSet) {
+  platform::SoundBufferObject* b = Buffer({10, 20, 30, 40});
+  b->Play(0);
+  hl::AdvanceClock(0);
+  size_t start = hl::MixedAudio().size();
+  // 1 ms is 22 samples; the buffer of 4 plays once.
+  hl::AdvanceClock(1);
+  const auto& mix = hl::MixedAudio();
+  EXPECT_EQ(std::vector<uint8_t>(mix.begin() + start, mix.begin() + start + 5),
+            (std::vector<uint8_t>{10, 20, 30, 40, 128}));
+  b->SetCurrentPosition(2);
+  b->Play(0);
+  hl::AdvanceClock(1);
+  size_t at = start + 22;
+  EXPECT_EQ(std::vector<uint8_t>(hl::MixedAudio().begin() + at, hl::MixedAudio().begin() + at + 3),
+            (std::vector<uint8_t>{30, 40, 128}));
+  b->Release();
+}
+
+TEST_F(SoundTest, WavHoldsTheWholeRunsMix) {
+  platform::SoundBufferObject* b = Buffer(std::vector<uint8_t>(22050, 140));
+  b->Play(0);
+  hl::AdvanceClock(2000);
+  e2e::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(hl::WriteWav(dir.File("out.wav"), &error)) << error;
+  std::string bytes = e2e::ReadFile(dir.File("out.wav"));
+  ASSERT_EQ(bytes.size(), 44u + 44100u);
+  EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+  EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+  e2e::Wav wav = e2e::ReadWav(dir.File("out.wav"));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.sampleRate, 22050u);
+  EXPECT_EQ(wav.channels, 1);
+  EXPECT_EQ(wav.bitsPerSample, 8);
+  ASSERT_EQ(wav.samples.size(), 44100u);
+  EXPECT_EQ(wav.samples[0], 140);
+  EXPECT_EQ(wav.samples[22049], 140);
+  EXPECT_EQ(wav.samples[22050], 128);
+  EXPECT_FALSE(hl::WriteWav(dir.File("missing/out.wav"), &error));
+  b->Release();
+}
+
+TEST_F(SoundTest, ReleasedBufferFallsSilent) {
+  platform::SoundBufferObject* b = Buffer(std::vector<uint8_t>(1000, 0));
+  b->Play(platform::kPlayLooping);
+  hl::AdvanceClock(1);
+  b->Release();
+  hl::AdvanceClock(1);
+  EXPECT_EQ(hl::MixedAudio().back(), 128);
+  platform::SoundBufferObject* none = nullptr;
+  EXPECT_EQ(dev_->CreateBuffer(0, &none), platform::kErrInvalidArg);
+}
+
+}  // namespace
