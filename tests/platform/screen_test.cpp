@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/headless_fixture.h"
+#include "support/e2e.h"
 
 namespace hl = platform::headless;
 using namespace testing_headless;
@@ -140,6 +141,34 @@ TEST_F(ScreenTest, PresentedFrameIsCroppedWhereTheLastFullCopyLanded) {
   EXPECT_EQ(at(10, 0), (std::vector<int>{0, 255, 7}));   // slot 10: entry 0
   EXPECT_EQ(at(639, 479), (std::vector<int>{84, 171, 7}));  // slot 94: entry 84
   EXPECT_EQ(at(255, 0), (std::vector<int>{255, 255, 255}));  // slot 255: white
+  clip->Release();
+}
+
+TEST_F(ScreenTest, ScriptedShotWritesThePresentedFrameAsPng) {
+  platform::WindowHandle w = FramedWindow(50, 60, 640, 480);
+  platform::Clipper* clip = ClipTo(w);
+  platform::PaletteEntry entries[256];
+  for (int i = 0; i < 256; ++i)
+    entries[i] = platform::PaletteEntry{static_cast<uint8_t>(i * 3), 40, static_cast<uint8_t>(255 - i), 0};
+  platform::PaletteObject* pal;
+  dev_->CreatePalette(entries, &pal);
+  primary_->SetPalette(pal);
+  pal->Release();
+  Pattern();
+  primary_->Blt(Rect{50, 60, 690, 540}, back_, Rect{0, 0, 640, 480});
+  dev_->Flush();
+  e2e::TempDir dir;
+  Script("10 shot " + dir.File("a.png") + "\n20 shot " + dir.File("missing/b.png") + "\n");
+  testing::internal::CaptureStderr();
+  hl::AdvanceClock(20);
+  std::string err = testing::internal::GetCapturedStderr();
+  e2e::Image shot = e2e::ReadPng(dir.File("a.png"));
+  ASSERT_TRUE(shot.ok());
+  EXPECT_EQ(shot.width, 640);
+  EXPECT_EQ(shot.height, 480);
+  EXPECT_EQ(shot.rgb, hl::FrameRgb());
+  EXPECT_EQ(shot.At(12, 0)[0], 2 * 3);  // slot 12 shows entry 2
+  EXPECT_NE(err.find("script:2: cannot write " + dir.File("missing/b.png")), std::string::npos) << err;
   clip->Release();
 }
 
