@@ -97,7 +97,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 2;
   }
-  if (!platform::Init(options, &error)) {
+  // The script and the sound capture are handled here, so that their errors
+  // get their own messages and exit codes.
+  platform::Options backendOptions = options;
+  backendOptions.scriptPath.clear();
+  backendOptions.audioOut.clear();
+  if (!platform::Init(backendOptions, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 1;
   }

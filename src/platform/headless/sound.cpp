@@ -174,7 +174,8 @@ bool HeadlessPlatform::WriteWav(const std::string& path, std::string* error) {
   std::memcpy(h + 36, "data", 4);
   u32(h + 40, dataSize);
   bool ok = std::fwrite(h, 1, sizeof h, f) == sizeof h &&
-            std::fwrite(samples.data(), 1, samples.size(), f) == samples.size();
+            (samples.empty() ||  // an empty mix has no data pointer to hand over
+             std::fwrite(samples.data(), 1, samples.size(), f) == samples.size());
   if (dataSize & 1) ok = ok && std::fputc(0, f) != EOF;  // chunks are padded to even sizes
   ok = std::fclose(f) == 0 && ok;
   if (!ok) *error = "cannot write " + path;
