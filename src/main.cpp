@@ -97,16 +97,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 2;
   }
-  // The script and the sound capture are handled here, so that their errors
-  // get their own messages and exit codes.
-  platform::Options backendOptions = options;
-  backendOptions.scriptPath.clear();
-  backendOptions.audioOut.clear();
-  if (!platform::Init(backendOptions, &error)) {
+  if (!platform::Init(options, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 1;
   }
 
+  // The script is loaded here rather than by the backend, so that its errors
+  // stop the run with their own message and exit code.
   if (!options.scriptPath.empty()) {
     std::string script;
     if (!ReadWholeFile(options.scriptPath, &script)) {
