@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   SettingsRecord saved;
   BuildSettingsRecord(&saved);
-  for (size_t i = 0; i < sizeof saved.reserved; ++i) Check(saved.reserved[0][i] == 0);
+  for (const auto& field : saved.reserved) {
+    for (uint8_t b : field) Check(b == 0);
+  }
   if (!applied) return 0;
 
   SettingsRecord in;
