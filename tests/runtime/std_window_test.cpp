@@ -279,6 +279,41 @@ TEST_F(Window, MouseThroughTheRealDisplay) {
   display->Release();  // the window still holds the display
 }
 
+// The real display in the real window: full screen and stretch put the
+// frame where a player expects it.
+TEST_F(Window, FrameLandsCentredInEveryMode) {
+  IDisplay* display = nullptr;
+  ASSERT_EQ(runtime->CreateInstance(CLSID_DisplayDevice, IID_IDisplay,
+                                    reinterpret_cast<void**>(&display)),
+            S_OK);
+  Rect frame{0, 0, 640, 480};
+  display->SetRect(&frame);
+  IDisplayHost* host = Query<IDisplayHost>(window, IID_IDisplayHost);
+  ASSERT_EQ(host->AttachDisplay(display), S_OK);
+  host->Release();
+  IFrameBuffer* buffer = Query<IFrameBuffer>(display, IID_IFrameBuffer);
+  ASSERT_EQ(buffer->CreateBuffer(640, 480, 0), S_OK);
+  IPresenter* presenter = Query<IPresenter>(display, IID_IPresenter);
+  ASSERT_EQ(presenter->InitDirtyList(200, 0), S_OK);
+  window->Show(1);
+
+  struct Case {
+    uint32_t style;
+    Point origin;  // the frame's top-left pixel on the screen
+  } cases[] = {{StyleFullScreen, {192, 144}},
+               {StyleStretch, {0, 0}},
+               {StyleStretch | StyleFullScreen, {0, 0}},
+               {0, {ClientRect().left, ClientRect().top}}};
+  for (const Case& c : cases) {
+    window->SetStyle(c.style);
+    Send(platform::kMsgPaint);  // the window refreshes its display
+    EXPECT_EQ(hl::FrameOrigin(), c.origin) << "style " << c.style;
+  }
+  presenter->Release();
+  buffer->Release();
+  display->Release();
+}
+
 TEST_F(Window, PaintActivationAndReleaseReachTheDisplays) {
   FakeDisplay& display = NewDisplay();
   ASSERT_EQ(Attach(&display), S_OK);
