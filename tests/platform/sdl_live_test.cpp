@@ -256,12 +256,21 @@ TEST_F(SdlLiveTest, KeysBecomeMessagesAndTheSnapshot) {
   EXPECT_EQ(state[18], 0x80);
   EXPECT_EQ(state[13], 0);
   PushKey(SDL_SCANCODE_RALT, false);
+  // Let go of Alt first: Enter still comes up as a system key.
+  PushKey(SDL_SCANCODE_LALT, true);
+  PushKey(SDL_SCANCODE_RETURN, true);
+  PushKey(SDL_SCANCODE_LALT, false);
+  PushKey(SDL_SCANCODE_RETURN, false);
+  PushKey(SDL_SCANCODE_RETURN, true);  // and a later Enter alone is plain again
+  PushKey(SDL_SCANCODE_RETURN, false);
   more = Drain();
   got.insert(got.end(), more.begin(), more.end());
   using K = std::pair<uint32_t, uintptr_t>;
-  EXPECT_EQ(KeyMessages(got), (std::vector<K>{{kMsgKeyDown, 65}, {kMsgKeyUp, 65},
-                                              {kMsgSysKeyDown, 18}, {kMsgSysKeyDown, 13},
-                                              {kMsgSysKeyUp, 13}, {kMsgSysKeyUp, 18}}));
+  EXPECT_EQ(KeyMessages(got),
+            (std::vector<K>{{kMsgKeyDown, 65}, {kMsgKeyUp, 65}, {kMsgSysKeyDown, 18},
+                            {kMsgSysKeyDown, 13}, {kMsgSysKeyUp, 13}, {kMsgSysKeyUp, 18},
+                            {kMsgSysKeyDown, 18}, {kMsgSysKeyDown, 13}, {kMsgSysKeyUp, 18},
+                            {kMsgSysKeyUp, 13}, {kMsgKeyDown, 13}, {kMsgKeyUp, 13}}));
   Os().GetKeyboardState(state);
   EXPECT_EQ(state[18], 0);
 }

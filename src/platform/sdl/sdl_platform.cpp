@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <array>
 #include <deque>
 #include <map>
 #include <optional>
@@ -277,6 +278,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
 
   std::deque<Message> queue_;
   KeyboardState keys_;
+  std::array<bool, 256> sysKeyDown_{};  // went down as a system key
   int32_t cursorCounter_ = 0;
   Point cursor_;
 
@@ -599,7 +601,11 @@ void SdlPlatform::Translate(const SDL_Event& e) {
       keys_.Key(e.key.keysym.scancode, down);
       uint8_t vk = VirtualKeyFromScancode(e.key.keysym.scancode);
       if (vk == 0 || modal) break;
-      bool alt = vk == 18 || keys_.IsDown(18);
+      // A key pressed with Alt held is a system key until it is released,
+      // even when Alt goes up first: Alt+Enter toggles whatever the order
+      // the two keys are let go in.
+      bool alt = vk == 18 || keys_.IsDown(18) || (!down && sysKeyDown_[vk]);
+      sysKeyDown_[vk] = down && alt;
       uint32_t msg = alt ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
       Post(msg, vk, 1);
       break;
@@ -635,6 +641,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
       keys_.Clear();  // releases while away are never seen
+      sysKeyDown_.fill(false);
       Post(kMsgActivateApp, 0, 0);
       Post(kMsgActivate, 0, 0);
       break;
