@@ -318,8 +318,16 @@ bool SdlPlatform::Start(std::string* error) {
   }
   SDL_GL_MakeCurrent(window_, gl_);
   // Adaptive vsync where offered: a late frame tears instead of waiting a
-  // whole refresh. The 60 Hz pace comes from the frame pacer either way.
-  if (SDL_GL_SetSwapInterval(-1) != 0) SDL_GL_SetSwapInterval(1);
+  // whole refresh. The 60 Hz pace comes from the frame pacer either way; a
+  // monitor slower than that would hold every frame back, so it gets none.
+  SDL_DisplayMode current{};
+  bool slowMonitor = SDL_GetCurrentDisplayMode(0, &current) == 0 &&
+                     current.refresh_rate > 0 && current.refresh_rate < 59;
+  if (slowMonitor) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
+  }
   if (!presenter_.Init(error)) return false;
   if (!painter_.Init(window_, gl_, error)) return false;
 
