@@ -145,8 +145,9 @@ inline std::vector<uint8_t> BuildFont(const FontSpec& spec, int32_t bitCountAdju
 
 // The test font: every printable glyph 6 wide except M and W (9), I (3)
 // and the space (4); 'A' is a 5 x 7 letter with an empty sixth column,
-// '#' a full block, '.' a single pixel on the baseline row; 'a' is 10 wide
-// and 'b' 1 wide (for widths of 100 and 101).
+// '#' a full block, '.' a single pixel on the baseline row; 'a' (10 wide)
+// and 'b' (1 wide) are full blocks too, for widths of 100 and 101. Other
+// glyphs have no ink.
 inline FontSpec TestFontSpec() {
   FontSpec spec;
   for (int c = 32; c <= 127; ++c) spec.widths[c] = 6;
@@ -162,7 +163,7 @@ inline FontSpec TestFontSpec() {
                                    "##### ", "#   # ", "#   # ", "      ", "      ", "      "};
       return kA[row][col] == '#';
     }
-    if (c == '#') return true;
+    if (c == '#' || c == 'a' || c == 'b') return true;
     if (c == '.') return col == 1 && row == 8;
     return false;
   };
