@@ -46,14 +46,14 @@ TEST_F(Text, ABannerErasedWithColourZeroLeavesNoTrace) {
   Fill(0);
   // Stars inside the banner's cells but off the glyphs' ink.
   gCanvas->PutPixel(321, 100, 5);
-  gCanvas->PutPixel(330, 95, 5);
+  gCanvas->PutPixel(324, 95, 5);
   const auto before = Frame();
   PutTextCentered("A.A", 100, 64);
   EXPECT_NE(Frame(), before);
   PutTextCentered("A.A", 100, 0);
   auto after = Frame();
   EXPECT_EQ(after[100 * 640 + 321], 5);
-  EXPECT_EQ(after[95 * 640 + 330], 5);
+  EXPECT_EQ(after[95 * 640 + 324], 5);
   EXPECT_EQ(after, before);
 }
 
