@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "display/screen.h"
+#include "platform/headless/headless.h"
+#include "runtime/runtime.h"
 
 namespace {
 
@@ -105,9 +107,13 @@ TEST_F(TextScreen, LaysOutWordsLinesAndColours) {
 }
 
 TEST_F(TextScreen, MissingResourceDrawsNothingAndFails) {
+  std::string error;
+  ASSERT_TRUE(platform::headless::Start(platform::Options{}, &error)) << error;
+  ASSERT_EQ(BootstrapInit(), S_OK);
   canvas_.draws.clear();
   EXPECT_TRUE(Failed(ShowTextScreen(65000, 0, 10, 1, 640)));
   EXPECT_TRUE(canvas_.draws.empty());
+  BootstrapShutdown();
 }
 
 }  // namespace
