@@ -89,6 +89,24 @@ TEST_F(SdlKeyboardStateTest, RepeatedEventsDoNotCountTwice) {
   EXPECT_FALSE(keys.IsDown(18));
 }
 
+TEST_F(SdlKeyboardStateTest, QuickTapIsShownByOneSnapshot) {
+  keys.Key(4, true);  // A pressed and released between two looks
+  keys.Key(4, false);
+  EXPECT_FALSE(keys.IsDown(65));  // the live state knows better
+  EXPECT_EQ(Byte(65), 0x80);
+  EXPECT_EQ(Byte(65), 0);
+  // A press that was seen goes up with its release.
+  keys.Key(4, true);
+  EXPECT_EQ(Byte(65), 0x80);
+  keys.Key(4, false);
+  EXPECT_EQ(Byte(65), 0);
+  // Focus lost drops a tap nobody saw.
+  keys.Key(5, true);
+  keys.Key(5, false);
+  keys.Clear();
+  EXPECT_EQ(Byte(66), 0);
+}
+
 TEST_F(SdlKeyboardStateTest, MouseButtonsShowInTheSnapshot) {
   keys.MouseButton(2, true);  // middle
   EXPECT_EQ(Byte(4), 0x80);
@@ -104,6 +122,7 @@ TEST_F(SdlKeyboardStateTest, ClearReleasesEverything) {
   EXPECT_EQ(Byte(1), 0);
   // And a key pressed again after the clear counts from zero.
   keys.Key(44, true);
+  EXPECT_EQ(Byte(32), 0x80);
   keys.Key(44, false);
   EXPECT_EQ(Byte(32), 0);
 }

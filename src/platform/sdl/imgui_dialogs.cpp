@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 
 #include "platform/sdl/dialog_layout.h"
@@ -35,6 +36,17 @@ bool ImguiDialogs::Init(SDL_Window* window, void* glContext, std::string* error)
   style.FramePadding = ImVec2(4, 1);
   style.Colors[ImGuiCol_WindowBg].w = 1.0f;
   style.Colors[ImGuiCol_PopupBg].w = 1.0f;
+  // A proportional sans face close to the metrics the templates were laid
+  // out for; ImGui's own fixed-width font is too wide for some of the texts.
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      if (io.Fonts->AddFontFromFileTTF(path, 13.0f)) break;
+    }
+  }
   if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
     *error = "dialog renderer did not start";
@@ -103,13 +115,15 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
   switch (c.def.kind) {
     case ControlKind::Static:
     case ControlKind::CenteredStatic: {
-      float textWidth = ImGui::CalcTextSize(c.text.c_str(), nullptr, false, r.width).x;
-      if (c.def.kind == ControlKind::CenteredStatic)
-        at.x += std::max(0.0f, (r.width - textWidth) / 2);
+      // One-line texts keep to one line even where the face runs wider than
+      // the rectangle; taller rectangles wrap their words.
+      bool wrap = r.height >= 2 * ImGui::GetFontSize();
+      float textWidth = ImGui::CalcTextSize(c.text.c_str(), nullptr, false, wrap ? r.width : -1).x;
+      if (c.def.kind == ControlKind::CenteredStatic) at.x += (r.width - textWidth) / 2;
       ImGui::SetCursorPos(at);
-      ImGui::PushTextWrapPos(r.x + r.width);
+      if (wrap) ImGui::PushTextWrapPos(r.x + r.width);
       ImGui::TextUnformatted(c.text.c_str());
-      ImGui::PopTextWrapPos();
+      if (wrap) ImGui::PopTextWrapPos();
       break;
     }
     case ControlKind::GroupBox: {

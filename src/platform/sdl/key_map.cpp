@@ -74,9 +74,9 @@ uint8_t VirtualKeyFromMouseButton(int button) {
 void KeyboardState::Count(uint8_t virtualKey, bool down) {
   if (virtualKey == 0) return;
   if (down) {
-    ++counts_[virtualKey];
-  } else if (counts_[virtualKey] > 0) {
-    --counts_[virtualKey];
+    if (counts_[virtualKey]++ == 0) seen_[virtualKey] = false;
+  } else if (counts_[virtualKey] > 0 && --counts_[virtualKey] == 0) {
+    if (!seen_[virtualKey]) latched_[virtualKey] = true;
   }
 }
 
@@ -97,10 +97,16 @@ void KeyboardState::Clear() {
   scanDown_.fill(false);
   buttonDown_.fill(false);
   counts_.fill(0);
+  seen_.fill(false);
+  latched_.fill(false);
 }
 
-void KeyboardState::Snapshot(uint8_t state[256]) const {
-  for (int i = 0; i < 256; ++i) state[i] = counts_[i] ? 0x80 : 0;
+void KeyboardState::Snapshot(uint8_t state[256]) {
+  for (int i = 0; i < 256; ++i) {
+    state[i] = (counts_[i] || latched_[i]) ? 0x80 : 0;
+    if (counts_[i]) seen_[i] = true;
+    latched_[i] = false;
+  }
 }
 
 }  // namespace platform::sdl

@@ -15,7 +15,9 @@ uint8_t VirtualKeyFromMouseButton(int button);
 
 // Which keys and buttons are down. Several physical keys can share one code
 // (both Shift keys, both Enter keys), so a code stays down until the last of
-// them is released.
+// them is released. A press is shown by at least one snapshot even when the
+// key came up again before anyone looked: the game polls snapshots, and a
+// quick tap between two of them would otherwise never have happened.
 class KeyboardState {
  public:
   static constexpr int kScancodes = 512;
@@ -24,7 +26,8 @@ class KeyboardState {
   void MouseButton(int button, bool down);
   void Clear();  // focus lost: releases are never seen
   bool IsDown(uint8_t virtualKey) const { return counts_[virtualKey] != 0; }
-  void Snapshot(uint8_t state[256]) const;
+  // The state to poll; it also marks the presses shown as seen.
+  void Snapshot(uint8_t state[256]);
 
  private:
   void Count(uint8_t virtualKey, bool down);
@@ -32,6 +35,8 @@ class KeyboardState {
   std::array<bool, kScancodes> scanDown_{};
   std::array<bool, 8> buttonDown_{};
   std::array<uint8_t, 256> counts_{};
+  std::array<bool, 256> seen_{};     // down and shown by a snapshot since it went down
+  std::array<bool, 256> latched_{};  // released unseen: shown once more as down
 };
 
 }  // namespace platform::sdl
