@@ -52,8 +52,12 @@ TEST_F(ButtonsTest, MenuBarLabelsSitOnBaseline473AndMoveWhenPressed) {
     for (int32_t y = 460; y < 479; ++y) {
       for (int32_t x = 1; x < 640; ++x) {
         const uint8_t want = At(labelsOnly, x, y);
-        if (want != 0) ASSERT_EQ(At(drawn, x, y), want) << x << "," << y << " pressed " << pressed;
-        if (At(drawn, x, y) == 64) ASSERT_EQ(want, 64) << x << "," << y;
+        if (want != 0) {
+          ASSERT_EQ(At(drawn, x, y), want) << x << "," << y << " pressed " << pressed;
+        }
+        if (At(drawn, x, y) == 64) {
+          ASSERT_EQ(want, 64) << x << "," << y;
+        }
       }
     }
   }

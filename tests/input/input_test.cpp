@@ -147,6 +147,7 @@ TEST_F(InputTest, MouseMovedByTheGameReadsBack) {
   Point p;
   MousePosition(&p);
   EXPECT_EQ(p, (Point{312, 480}));
+  MoveMouse(100, 200);
   platform::headless::MouseButton(true);
   EXPECT_TRUE(PumpUntil([] { return MouseButtonDown() == 1; }, 10));
 }
