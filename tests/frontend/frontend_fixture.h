@@ -1,11 +1,13 @@
 // The headless backend with the first four modules (runtime, main window
 // with its menu bar, screen, Hall of Fame) for the front-end tests, plus
-// helpers to script input and read the frame.
+// helpers to script input and read the frame. The per-user store is a
+// fresh folder: a name entry saves the settings record.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,10 +19,15 @@
 #include "input/input.h"
 #include "platform/headless/headless.h"
 #include "runtime/runtime.h"
+#include "support/e2e.h"
 
 class FrontendFixture : public ::testing::Test {
  protected:
   void SetUp() override {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    savedConfig_ = config ? config : "";
+    hadConfig_ = config != nullptr;
+    setenv("XDG_CONFIG_HOME", store_.File("config").c_str(), 1);
     platform::Options options;
     options.headless = true;
     std::string error;
@@ -45,6 +52,11 @@ class FrontendFixture : public ::testing::Test {
     if (started_ >= 1) BootstrapShutdown();
     platform::Shutdown();
     QuitRequested = 0;
+    if (hadConfig_) {
+      setenv("XDG_CONFIG_HOME", savedConfig_.c_str(), 1);
+    } else {
+      unsetenv("XDG_CONFIG_HOME");
+    }
   }
 
   // Loads script lines whose times are relative to the current virtual time.
@@ -93,5 +105,8 @@ class FrontendFixture : public ::testing::Test {
   }
 
  private:
+  e2e::TempDir store_;
+  std::string savedConfig_;
+  bool hadConfig_ = false;
   int started_ = 0;
 };
