@@ -128,7 +128,6 @@ void HeadlessPlatform::MixTo(uint32_t time) {
   std::vector<uint8_t>& mix = sound_->mix;
   if (end <= mix.size()) return;
   std::vector<HSoundBuffer*> playing;
-  mix.reserve(end);
   while (mix.size() < end) {
     playing.clear();
     for (HSoundBuffer* b : sound_->buffers)
