@@ -48,7 +48,9 @@ if kill -0 "$pid" 2>/dev/null; then
 fi
 wait "$pid"
 INNER
-ZT_SDL_SCREENSHOT="$shot" ZT_SDL_SCREENSHOT_FRAME=60 \
+# The title screen is drawn once and then only repainted: the second
+# present is the first one after the window took its full-screen place.
+ZT_SDL_SCREENSHOT="$shot" ZT_SDL_SCREENSHOT_FRAME=2 \
   timeout 120 xvfb-run "${screen[@]}" bash "$tmp/run.sh" "$bin" "$shot" "$tmp/was_running"
 status=$?
 if [ "$status" -ne 0 ]; then
