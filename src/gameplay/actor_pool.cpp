@@ -1,7 +1,5 @@
 #include "gameplay/actor_pool.h"
 
-#include <algorithm>
-
 #include "app/game.h"
 #include "audio/sound_effects.h"
 #include "display/sprite_wrappers.h"
@@ -18,7 +16,6 @@ namespace {
 
 constexpr uint8_t kTaken = 1;
 constexpr int32_t kMaxScore = 9999999;
-constexpr int32_t kSpriteRightmost = 640 - 16;
 
 // Handed out when all fifty records are taken: it is never on the list, so
 // nothing updates, draws or hits it, and the pool stays intact.
@@ -78,10 +75,7 @@ void UpdateActors() {
 }
 
 void DrawActors() {
-  // A mask formation at its right limit puts its last column at x 625; the
-  // sprite is drawn one pixel in so that it never spills past the frame.
-  for (Actor* a = Formation.next; a; a = a->next)
-    PutSprite16(std::min(a->x, kSpriteRightmost), a->y, a->sprite);
+  for (Actor* a = Formation.next; a; a = a->next) PutSprite16(a->x, a->y, a->sprite);
 }
 
 bool HitActorAt(int32_t sx, int32_t sy) {

@@ -1,7 +1,5 @@
 #include "gameplay/explosions.h"
 
-#include <algorithm>
-
 #include "display/sprite_wrappers.h"
 
 Explosion Explosions[kExplosionCount];
@@ -13,7 +11,6 @@ const int32_t ExplosionFrames[8] = {50, 50, 49, 50, 49, 47, 48, 47};
 namespace {
 // Anything at or below the ship's row would be drawn over the bottom edge.
 constexpr int32_t kExplosionBottom = 450;
-constexpr int32_t kSpriteRightmost = 640 - 16;
 }  // namespace
 
 Status ExplosionsInit() {
@@ -71,10 +68,7 @@ void UpdateExplosions() {
 }
 
 void DrawExplosions() {
-  // Enemy shots from the rightmost enemies burst up to x 629: keep the
-  // sprite inside the frame.
-  for (Explosion* e = ExplosionHead.next; e; e = e->next)
-    PutSprite16(std::min(e->x, kSpriteRightmost), e->y, e->sprite);
+  for (Explosion* e = ExplosionHead.next; e; e = e->next) PutSprite16(e->x, e->y, e->sprite);
 }
 
 int32_t ExplosionsInFlight() { return kExplosionCount - 1 - explosionTop; }
