@@ -254,6 +254,9 @@ TEST_F(SdlLiveTest, KeysBecomeMessagesAndTheSnapshot) {
   got.insert(got.end(), more.begin(), more.end());
   Os().GetKeyboardState(state);
   EXPECT_EQ(state[18], 0x80);
+  EXPECT_EQ(state[13], 0x80);  // tapped since the last look: shown once
+  Os().GetKeyboardState(state);
+  EXPECT_EQ(state[18], 0x80);
   EXPECT_EQ(state[13], 0);
   PushKey(SDL_SCANCODE_RALT, false);
   // Let go of Alt first: Enter still comes up as a system key.
@@ -271,8 +274,12 @@ TEST_F(SdlLiveTest, KeysBecomeMessagesAndTheSnapshot) {
                             {kMsgSysKeyDown, 13}, {kMsgSysKeyUp, 13}, {kMsgSysKeyUp, 18},
                             {kMsgSysKeyDown, 18}, {kMsgSysKeyDown, 13}, {kMsgSysKeyUp, 18},
                             {kMsgSysKeyUp, 13}, {kMsgKeyDown, 13}, {kMsgKeyUp, 13}}));
+  Os().GetKeyboardState(state);  // the taps since the last look
+  EXPECT_EQ(state[18], 0x80);
+  EXPECT_EQ(state[13], 0x80);
   Os().GetKeyboardState(state);
   EXPECT_EQ(state[18], 0);
+  EXPECT_EQ(state[13], 0);
 }
 
 TEST_F(SdlLiveTest, MouseBecomesClientMessagesAndButtonCodes) {
