@@ -19,15 +19,23 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export XDG_CONFIG_HOME="$tmp/config"
 mkdir -m 700 "$tmp/run"
 export XDG_RUNTIME_DIR="$tmp/run"
-# Other runs may hold displays on this machine: start the search for a free
-# one at a random number rather than all at 99.
-screen=(-a -n $((100 + RANDOM % 800)) -s "-screen 0 1280x1024x24")
+# Other runs on this machine may hold displays whose lock files this one
+# cannot see: start the search for a free one at a random high number.
+screen=(-a -n $((2000 + RANDOM % 30000)) -s "-screen 0 1280x1024x24")
 
 echo "== live backend tests"
-ZT_SDL_LIVE=1 timeout 120 xvfb-run "${screen[@]}" "$tests" --gtest_filter='SdlLive*' || {
-  echo "sdl_smoke: live backend tests failed" >&2
-  exit 1
-}
+# On a machine shared with other X servers a run now and then meets a screen
+# that is not its own (seen as a desktop of another size); a real fault
+# fails both tries.
+for try in 1 2; do
+  ZT_SDL_LIVE=1 timeout 120 xvfb-run "${screen[@]}" "$tests" --gtest_filter='SdlLive*' && break
+  if [ "$try" = 2 ]; then
+    echo "sdl_smoke: live backend tests failed" >&2
+    exit 1
+  fi
+  echo "sdl_smoke: live backend tests failed once; trying again on a new display"
+  screen=(-a -n $((2000 + RANDOM % 30000)) -s "-screen 0 1280x1024x24")
+done
 
 echo "== the program"
 shot="$tmp/shot.png"

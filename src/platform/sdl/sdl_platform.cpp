@@ -271,6 +271,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   std::optional<WindowRecord> main_;
   WindowHandle nextHandle_ = 1;
   bool fullscreenDesktop_ = false;
+  bool askWindowManager_ = false;  // a desktop session runs a window manager
 
   int displayIndex_ = 0;
   int32_t desktopX_ = 0, desktopY_ = 0, desktopWidth_ = 0, desktopHeight_ = 0;
@@ -344,6 +345,8 @@ bool SdlPlatform::Start(std::string* error) {
   InstallCloseSignals();
   TakeCloseRequest();
 
+  askWindowManager_ = std::getenv("XDG_CURRENT_DESKTOP") || std::getenv("DESKTOP_SESSION") ||
+                      std::getenv("WAYLAND_DISPLAY");
   gLive = this;
   if (const char* shot = std::getenv("ZT_SDL_SCREENSHOT")) shotPath_ = shot;
   if (const char* n = std::getenv("ZT_SDL_SCREENSHOT_FRAME")) shotFrame_ = std::atoll(n);
@@ -444,7 +447,7 @@ bool SdlPlatform::DestroyWindow(WindowHandle window) {
   if (!w) return false;
   SDL_HideWindow(window_);
   SDL_SetWindowMouseRect(window_, nullptr);
-  if (fullscreenDesktop_) SDL_SetWindowFullscreen(window_, 0);
+  if (fullscreenDesktop_ && askWindowManager_) SDL_SetWindowFullscreen(window_, 0);
   fullscreenDesktop_ = false;
   w->visible = false;
   SendMessage(window, kMsgDestroy, 0, 0);
@@ -516,17 +519,19 @@ void SdlPlatform::ApplyGeometry() {
   bool full = Stretched() || (!bordered && w.rect == desktop);
   if (full) {
     if (!fullscreenDesktop_) {
-      // Placed by hand first: without a window manager the full-screen
-      // request alone leaves the window as it was.
+      // A borderless window placed over the whole monitor. Under a desktop
+      // session the window manager is also asked for full screen, so that
+      // panels stay below; without one that request is unreliable (the
+      // window can end up at another size) and the placement is enough.
       SDL_SetWindowBordered(window_, SDL_FALSE);
       SDL_SetWindowPosition(window_, desktopX_, desktopY_);
       SDL_SetWindowSize(window_, desktopWidth_, desktopHeight_);
-      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      if (askWindowManager_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     fullscreenDesktop_ = true;
     return;
   }
-  if (fullscreenDesktop_) SDL_SetWindowFullscreen(window_, 0);
+  if (fullscreenDesktop_ && askWindowManager_) SDL_SetWindowFullscreen(window_, 0);
   fullscreenDesktop_ = false;
   SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowSize(window_, w.rect.Width(), w.rect.Height());
