@@ -41,36 +41,37 @@ echo "== the program"
 shot="$tmp/shot.png"
 cat > "$tmp/run.sh" <<'INNER'
 #!/usr/bin/env bash
-# Starts the program, waits for its screenshot (or its end), then asks it to
-# close and reports its exit status, and whether it was still running.
+# Starts the program, waits for its first present (the screenshot appears),
+# lets it run a moment, asks it to close with SIGTERM and reports its exit
+# status. It must still be running when asked.
 "$1" &
 pid=$!
-for _ in $(seq 1 300); do
+for _ in $(seq 1 600); do
   [ -s "$2" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
-if kill -0 "$pid" 2>/dev/null; then
-  echo running > "$3"
-  kill -TERM "$pid"
+sleep 1
+if ! kill -0 "$pid" 2>/dev/null; then
+  echo "sdl_smoke: the program ended by itself" >&2
+  wait "$pid"
+  exit 3
 fi
+kill -TERM "$pid"
 wait "$pid"
 INNER
-# The title screen is drawn once and then only repainted: the second
-# present is the first one after the window took its full-screen place.
-ZT_SDL_SCREENSHOT="$shot" ZT_SDL_SCREENSHOT_FRAME=2 \
-  timeout 120 xvfb-run "${screen[@]}" bash "$tmp/run.sh" "$bin" "$shot" "$tmp/was_running"
+# The screenshot is taken at the first present and again, of what the window
+# shows then, when the window closes.
+ZT_SDL_SCREENSHOT="$shot" timeout 120 xvfb-run "${screen[@]}" bash "$tmp/run.sh" "$bin" "$shot"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "sdl_smoke: the program ended with status $status" >&2
   exit 1
 fi
-if [ -s "$shot" ]; then
-  ZT_SDL_SHOT_CHECK="$shot" "$tests" --gtest_filter='SdlSmokeShot*' || exit 1
-elif [ -f "$tmp/was_running" ]; then
-  echo "sdl_smoke: the program ran but presented no frame to capture" >&2
+if [ ! -s "$shot" ]; then
+  echo "sdl_smoke: the program presented no frame" >&2
   exit 1
-else
-  echo "sdl_smoke: the program ended before presenting a frame (nothing to show yet)"
 fi
+ZT_SDL_SHOT_CHECK="$shot" "$tests" --gtest_filter='SdlSmokeShot*' || exit 1
+if [ -n "${ZT_SMOKE_KEEP_SHOT:-}" ]; then cp "$shot" "$ZT_SMOKE_KEEP_SHOT"; fi
 echo "sdl_smoke: passed"

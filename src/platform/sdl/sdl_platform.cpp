@@ -289,7 +289,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   uint64_t framesWaited_ = 0;
   int64_t framesFlushed_ = 0;
   std::string shotPath_;
-  int64_t shotFrame_ = 60;  // the present that ZT_SDL_SCREENSHOT captures
+  int64_t shotFrame_ = 1;  // the present that ZT_SDL_SCREENSHOT captures
 };
 
 bool SdlPlatform::Start(std::string* error) {
@@ -445,6 +445,8 @@ WindowHandle SdlPlatform::CreateWindow(uint32_t exStyle, ClassAtom atom, const c
 bool SdlPlatform::DestroyWindow(WindowHandle window) {
   WindowRecord* w = Find(window);
   if (!w) return false;
+  // The smoke run's picture of how the window looked when it closed.
+  if (!shotPath_.empty() && framesFlushed_ > 0) Render(shotPath_);
   SDL_HideWindow(window_);
   SDL_SetWindowMouseRect(window_, nullptr);
   if (fullscreenDesktop_ && askWindowManager_) SDL_SetWindowFullscreen(window_, 0);

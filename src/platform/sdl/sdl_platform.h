@@ -14,8 +14,9 @@ namespace platform::sdl {
 std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error);
 
 // Presents the screen as Flush does and writes what the window shows to a
-// PNG file (tests and the smoke run; ZT_SDL_SCREENSHOT=FILE with
-// ZT_SDL_SCREENSHOT_FRAME=N does the same at the Nth present).
+// PNG file (tests). ZT_SDL_SCREENSHOT=FILE does the same at the first present
+// (ZT_SDL_SCREENSHOT_FRAME=N: the Nth) and again when the main window closes,
+// for the smoke run.
 bool CaptureWindowPng(const std::string& path, std::string* error);
 
 }  // namespace platform::sdl
