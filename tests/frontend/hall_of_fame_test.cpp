@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "audio/sound_effects.h"
 #include "frontend/frontend_fixture.h"
 #include "frontend/game_utils.h"
 #include "frontend/hall_of_fame.h"
@@ -179,6 +180,36 @@ TEST_F(HallOfFameTest, TypedNames) {
     EXPECT_EQ(NameOf(HallOfFame[0]), Padded(c.name));
     EXPECT_EQ(ScoreOf(HallOfFame[0]), 20000);
     EXPECT_EQ(QuitRequested, 0);
+  }
+}
+
+// Each press sounds once: Backspace the explosion, everything else the shot.
+TEST_F(HallOfFameTest, KeysSoundAsTheyAreTyped) {
+  struct Case {
+    const char* what;
+    Events events;
+    bool explosion, shot;
+  } cases[] = {
+      {"Backspace", Timeline().Key("BACK").Wait(60).Add("close").events(), true, false},
+      {"a letter", Timeline().Key("Q").Wait(60).Add("close").events(), false, true},
+      {"an on-screen key", Timeline().Click(5).Wait(60).Add("close").events(), false, true},
+      {"nothing typed", Timeline().Wait(60).Add("close").events(), false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    ASSERT_GE(SoundInit(), 0);
+    Script(c.events);
+    ASSERT_EQ(SubmitScore(20000), 1);
+    auto played = [](int32_t effect) {
+      uint32_t play = 0, write = 0;
+      SoundEffectBuffers[effect]->GetCurrentPosition(&play, &write);
+      return play > 0;
+    };
+    EXPECT_EQ(played(SoundExplosion), c.explosion);
+    EXPECT_EQ(played(SoundShot), c.shot);
+    SoundShutdown();
   }
 }
 
