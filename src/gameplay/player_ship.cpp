@@ -15,7 +15,7 @@
 
 int32_t shipX;
 int32_t shipY;
-int32_t shipModel;
+int32_t shipModel = 0;
 ControlFn controlFn = MouseControl;
 GunFn gunFn = Cooling;
 int32_t gunTemperature;
@@ -84,7 +84,8 @@ void FillHud(const Rect& r, uint8_t colour) { gCanvas->FillBox(&r, colour); }
 }  // namespace
 
 Status ShipInit() {
-  shipModel = 0;
+  // The model starts at 0 by its initializer: the settings module, which
+  // starts before this one, has already applied the stored model.
   ResetShip();
   shipFlags |= kShipOverheatShown;
   return S_OK;
