@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "app/trace.h"
+
+#include <filesystem>
 #include "support/trace_reader.h"
 #include "app/wave_play.h"
 #include "gameplay/world_fixture.h"
@@ -21,6 +23,7 @@ class GameTest : public WorldTest {
   }
   void TearDown() override {
     TraceClose();
+    std::filesystem::remove(tracePath_);
     WorldTest::TearDown();
   }
   std::vector<TraceLine> Trace() {

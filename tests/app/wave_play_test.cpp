@@ -2,6 +2,8 @@
 
 #include "app/game.h"
 #include "app/trace.h"
+
+#include <filesystem>
 #include "support/trace_reader.h"
 #include "gameplay/enemy_shots.h"
 #include "gameplay/explosions.h"
@@ -32,6 +34,7 @@ class WavePlayTest : public WorldTest {
   }
   void TearDown() override {
     TraceClose();
+    std::filesystem::remove(tracePath_);
     for (int key : {kKeyShift, kKeyControl, kKeyPrior, kKeyEscape}) SetKey(key, false);
     WorldTest::TearDown();
   }

@@ -21,10 +21,15 @@ constexpr uint8_t kTestFrames[] = {10, 11, 12, 13};
 
 const EnemyKind kTestKind = {kTestFrames, 4, 100};
 
+namespace {
+std::filesystem::path ConfigFolder() {
+  return std::filesystem::temp_directory_path() / ("zentrova-world-" + std::to_string(::getpid()));
+}
+}  // namespace
+
 void WorldTest::SetUp() {
   // Settings come from an empty per-user store: the defaults.
-  std::filesystem::path config = std::filesystem::temp_directory_path() /
-                                 ("zentrova-world-" + std::to_string(::getpid()));
+  std::filesystem::path config = ConfigFolder();
   std::filesystem::remove_all(config);
   std::filesystem::create_directories(config);
   ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
@@ -53,6 +58,7 @@ void WorldTest::SetUp() {
 void WorldTest::TearDown() {
   StopModules();
   platform::Shutdown();
+  std::filesystem::remove_all(ConfigFolder());
 }
 
 void SetKey(int32_t virtualKey, bool down) {
