@@ -221,3 +221,42 @@ TEST_F(DialogTest, CommandsWithoutADialogAreDroppedWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// An outer dialog's command that opens an inner modal dialog: the inner one
+// gets its own commands while the outer one's next command waits.
+struct Nested {
+  std::vector<std::string> seen;
+};
+
+void InnerProc(DialogHandle d, uint32_t message, int32_t id, void* context) {
+  auto& n = *static_cast<Nested*>(context);
+  if (message != platform::kDialogCommand) return;
+  n.seen.push_back("inner " + std::to_string(id) + " at " + std::to_string(platform::Os().TickCount()));
+  if (id == kOk) platform::Os().EndDialog(d, 1);
+}
+
+void OuterProc(DialogHandle d, uint32_t message, int32_t id, void* context) {
+  auto& n = *static_cast<Nested*>(context);
+  if (message != platform::kDialogCommand) return;
+  n.seen.push_back("outer " + std::to_string(id) + " at " + std::to_string(platform::Os().TickCount()));
+  if (id == kKeys) platform::Os().RunModalDialog(Template(), 0, InnerProc, context);
+  if (id == kOk) platform::Os().EndDialog(d, 2);
+}
+
+TEST_F(DialogTest, NestedModalDialogsGetTheirOwnCommands) {
+  Script("10 dialog click 1009\n"
+         "+0 dialog click 1011\n"  // queued for the outer dialog before the inner one opens
+         "20 dialog click 1011\n"
+         "30 dialog click 1006\n"
+         "40 dialog click 1006\n");
+  Nested n;
+  EXPECT_EQ(Os().RunModalDialog(Template(), 0, OuterProc, &n), 2);
+  const std::vector<std::string> expected = {"outer 1009 at 10", "inner 1011 at 20",
+                                             "inner 1006 at 30", "outer 1011 at 30",
+                                             "outer 1006 at 40"};
+  EXPECT_EQ(n.seen, expected);
+}
+
+}  // namespace

@@ -342,14 +342,12 @@ void HeadlessPlatform::QueueDialogAction(ScriptOp op, int32_t id, int32_t value,
 
 void HeadlessPlatform::DeliverDialogCommands(DialogHandle dialog, bool* delivered) {
   *delivered = false;
-  while (!commands_.empty()) {
-    PendingCommand c = commands_.front();
-    if (!Dialogs().Find(c.dialog)) {
-      commands_.pop_front();  // its dialog is gone
-      continue;
-    }
-    if (c.dialog != dialog) return;  // it waits for its own dialog's loop
-    commands_.pop_front();
+  std::erase_if(commands_, [&](const PendingCommand& c) { return !Dialogs().Find(c.dialog); });
+  // Commands of an outer dialog wait for its loop; this dialog's go in order.
+  for (auto it = commands_.begin(); it != commands_.end(); ++it) {
+    if (it->dialog != dialog) continue;
+    PendingCommand c = *it;
+    commands_.erase(it);
     Dialogs().SendCommand(c.dialog, c.id);
     *delivered = true;
     return;
@@ -381,8 +379,9 @@ int32_t HeadlessPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHan
       DispatchMessage(m);
       continue;
     }
-    if (!commands_.empty() && commands_.front().dialog == h) continue;
-    WaitStep();
+    bool waiting = std::any_of(commands_.begin(), commands_.end(),
+                               [&](const PendingCommand& c) { return c.dialog == h; });
+    if (!waiting) WaitStep();
   }
   Dialogs().Destroy(h);
   return result;

@@ -21,7 +21,8 @@
 //   key and mouse events change the input state and post their messages
 //   (keys to the active window, mouse messages in client coordinates of the
 //   window under the pointer), `activate`/`deactivate` post kMsgActivateApp
-//   and kMsgActivate, `close` posts kMsgClose. Dialog clicks, checks and
+//   and kMsgActivate when the application's activation changes (it starts
+//   active), `close` posts kMsgClose. Dialog clicks, checks and
 //   selections change the control at once; the dialog procedure gets the
 //   command from the modal dialog's loop.
 #pragma once
