@@ -144,6 +144,37 @@ TEST_F(ScreenTest, PresentedFrameIsCroppedWhereTheLastFullCopyLanded) {
   clip->Release();
 }
 
+TEST_F(ScreenTest, PresentedFrameIsBlackWhereItLiesOffTheScreen) {
+  Pattern();
+  const Point origins[] = {{-100, -50}, {500, 400}, {384, 288}, {-639, 767}, {-640, 0}, {0, 768}};
+  for (const Point o : origins) {
+    SCOPED_TRACE(testing::Message() << "frame at " << o.x << ", " << o.y);
+    uint8_t* screen;
+    int32_t pitch;
+    ASSERT_EQ(primary_->Lock(&screen, &pitch), platform::kOk);
+    std::memset(screen, 0xEE, static_cast<size_t>(pitch) * Os().ScreenHeight());
+    primary_->Unlock();
+    ASSERT_EQ(primary_->Blt(Rect{o.x, o.y, o.x + 640, o.y + 480}, back_, Rect{0, 0, 640, 480}),
+              platform::kOk);
+    dev_->Flush();
+    const std::vector<uint8_t> frame = hl::FrameValues();
+    ASSERT_EQ(frame.size(), 640u * 480u);
+    const int width = Os().ScreenWidth(), height = Os().ScreenHeight();
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool onScreen = o.x + x >= 0 && o.x + x < width && o.y + y >= 0 && o.y + y < height;
+        const uint8_t expected = onScreen ? static_cast<uint8_t>(x + y) : 0;
+        if (frame[y * 640 + x] != expected && ++wrong <= 3) {
+          ADD_FAILURE() << "frame pixel (" << x << ", " << y << ") is "
+                        << int(frame[y * 640 + x]) << ", expected " << int(expected);
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
 TEST_F(ScreenTest, ScriptedShotWritesThePresentedFrameAsPng) {
   platform::WindowHandle w = FramedWindow(50, 60, 640, 480);
   platform::Clipper* clip = ClipTo(w);

@@ -271,17 +271,24 @@ void HeadlessPlatform::LoseSurfaces() {
 void HeadlessPlatform::FlushPresent() {
   ScreenState& s = *screen_;
   s.copiesPending = false;
-  s.presented.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
-  if (s.pixels.empty()) return;
+  s.presented.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight);
+  // The frame's columns [from, to) that lie on the screen, found once; the
+  // rest of each row is black.
+  const int64_t originX = s.frameOrigin.x;
+  const int64_t from = std::clamp<int64_t>(-originX, 0, kFrameWidth);
+  const int64_t to = std::clamp<int64_t>(int64_t(screenWidth_) - originX, from, kFrameWidth);
   for (int32_t y = 0; y < kFrameHeight; ++y) {
-    int32_t sy = s.frameOrigin.y + y;
-    if (sy < 0 || sy >= screenHeight_) continue;
-    for (int32_t x = 0; x < kFrameWidth; ++x) {
-      int32_t sx = s.frameOrigin.x + x;
-      if (sx >= 0 && sx < screenWidth_)
-        s.presented[static_cast<size_t>(y) * kFrameWidth + x] =
-            s.pixels[static_cast<size_t>(sy) * screenWidth_ + sx];
+    uint8_t* row = s.presented.data() + static_cast<size_t>(y) * kFrameWidth;
+    const int64_t sy = int64_t(s.frameOrigin.y) + y;
+    if (s.pixels.empty() || sy < 0 || sy >= screenHeight_ || from == to) {
+      std::memset(row, 0, kFrameWidth);
+      continue;
     }
+    std::memset(row, 0, static_cast<size_t>(from));
+    std::memcpy(row + from,
+                s.pixels.data() + static_cast<size_t>(sy) * screenWidth_ + (originX + from),
+                static_cast<size_t>(to - from));
+    std::memset(row + to, 0, static_cast<size_t>(kFrameWidth - to));
   }
 }
 
