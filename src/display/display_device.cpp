@@ -56,32 +56,15 @@ void DisplayDevice::UseFontStream(IMalloc* allocator, IStream* stream) {
 }
 
 Status DisplayIdentity::QueryInterface(const Guid& iid, void** out) {
-  if (!out) return E_NOINTERFACE;
   DisplayDevice* d = object_;
-  IUnknown* found = nullptr;
-  if (iid == IID_IUnknown) {
-    found = &d->identity;
-  } else if (iid == IID_IFrameBuffer) {
-    found = &d->frameBuffer;
-  } else if (iid == IID_ISpriteBank) {
-    found = &d->spriteBank;
-  } else if (iid == IID_ICanvas) {
-    found = &d->canvas;
-  } else if (iid == IID_IDisplay) {
-    found = &d->display;
-  } else if (iid == IID_IPresenter) {
-    found = &d->presenter;
-  } else if (iid == IID_IEventSink) {
-    found = &d->eventSink;
-  } else if (iid == IID_IMouse) {
-    found = &d->mouse;
-  } else if (iid == IID_IPalette) {
-    found = &d->palette;
-  }
-  *out = found;
-  if (!found) return E_NOINTERFACE;
-  found->AddRef();
-  return S_OK;
+  const InterfaceEntry table[] = {
+      {&IID_IUnknown, &d->identity},      {&IID_IFrameBuffer, &d->frameBuffer},
+      {&IID_ISpriteBank, &d->spriteBank}, {&IID_ICanvas, &d->canvas},
+      {&IID_IDisplay, &d->display},       {&IID_IPresenter, &d->presenter},
+      {&IID_IEventSink, &d->eventSink},   {&IID_IMouse, &d->mouse},
+      {&IID_IPalette, &d->palette},
+  };
+  return QueryTable(iid, table, out);
 }
 
 uint32_t DisplayIdentity::AddRef() { return static_cast<uint32_t>(++object_->refCount); }

@@ -12,13 +12,8 @@ class MemoryStream final : public IStream {
   MemoryStream(uint8_t* block, size_t size) : block_(block), size_(size), capacity_(size) {}
 
   Status QueryInterface(const Guid& iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IStream) {
-      *out = static_cast<IStream*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    const InterfaceEntry table[] = {{&IID_IUnknown, this}, {&IID_IStream, this}};
+    return QueryTable(iid, table, out);
   }
   uint32_t AddRef() override { return ++refCount_; }
   uint32_t Release() override {

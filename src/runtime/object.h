@@ -72,6 +72,29 @@ class ForwardingPair : public Interface {
   Object* object_;
 };
 
+// One row of an object's QueryInterface: an identifier and the interface
+// pair that answers it.
+struct InterfaceEntry {
+  const Guid* iid;
+  IUnknown* pair;
+};
+
+// QueryInterface over an object's table, tested in table order: the pair
+// with a reference added, or null and E_NOINTERFACE.
+template <size_t N>
+Status QueryTable(const Guid& iid, const InterfaceEntry (&table)[N], void** out) {
+  if (!out) return E_NOINTERFACE;
+  for (const InterfaceEntry& entry : table) {
+    if (iid == *entry.iid) {
+      *out = entry.pair;
+      entry.pair->AddRef();
+      return S_OK;
+    }
+  }
+  *out = nullptr;
+  return E_NOINTERFACE;
+}
+
 // Releases an interface pointer and nulls it.
 template <class T>
 inline void SafeRelease(T*& p) {

@@ -48,26 +48,13 @@ Runtime* RuntimeObject(IRuntime* runtime) {
 // ---------------------------------------------------------------------------
 Status RuntimeIdentity::QueryInterface(const Guid& iid, void** out) {
   Runtime::Pairs* p = object_->pairs;
-  IUnknown* found = nullptr;
-  if (iid == IID_IUnknown) {
-    found = &p->identity;
-  } else if (iid == IID_IMalloc) {
-    found = &p->malloc;
-  } else if (iid == IID_IRuntime) {
-    found = &p->runtime;
-  } else if (iid == IID_IApplication) {
-    found = &p->application;
-  } else if (iid == IID_IResourceLoader) {
-    found = &p->loader;
-  } else if (iid == IID_ISoundService) {
-    found = &p->sound;
-  } else if (iid == IID_IVideoModes) {
-    found = &p->videoModes;
-  }
-  *out = found;
-  if (!found) return E_NOINTERFACE;
-  found->AddRef();
-  return S_OK;
+  const InterfaceEntry table[] = {
+      {&IID_IUnknown, &p->identity},      {&IID_IMalloc, &p->malloc},
+      {&IID_IRuntime, &p->runtime},       {&IID_IApplication, &p->application},
+      {&IID_IResourceLoader, &p->loader}, {&IID_ISoundService, &p->sound},
+      {&IID_IVideoModes, &p->videoModes},
+  };
+  return QueryTable(iid, table, out);
 }
 
 uint32_t RuntimeIdentity::AddRef() { return static_cast<uint32_t>(++object_->refCount); }

@@ -117,18 +117,13 @@ Status CreateStdWindowObject(Runtime* runtime, IUnknown** out) {
 }
 
 Status WindowIdentity::QueryInterface(const Guid& iid, void** out) {
-  IUnknown* found = nullptr;
-  if (iid == IID_IUnknown) {
-    found = &object_->pairs->identity;
-  } else if (iid == IID_IStdWindow) {
-    found = &object_->pairs->window;
-  } else if (iid == IID_IDisplayHost) {
-    found = &object_->pairs->host;
-  }
-  *out = found;
-  if (!found) return E_NOINTERFACE;
-  found->AddRef();
-  return S_OK;
+  StdWindow::Pairs* p = object_->pairs;
+  const InterfaceEntry table[] = {
+      {&IID_IUnknown, &p->identity},
+      {&IID_IStdWindow, &p->window},
+      {&IID_IDisplayHost, &p->host},
+  };
+  return QueryTable(iid, table, out);
 }
 
 // ---------------------------------------------------------------------------
