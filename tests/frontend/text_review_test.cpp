@@ -4,35 +4,22 @@
 
 #include <filesystem>
 
+#include "display/display_world.h"
 #include "display/screen.h"
 #include "frontend/text.h"
 #include "frontend/text_screen.h"
 #include "platform/headless/headless.h"
-#include "runtime/runtime.h"
 
 namespace {
 
-class GameFrames : public ::testing::Test {
+// The display with the game's own font in place of the world's test font.
+class GameFrames : public world::DisplayWorld {
  protected:
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(platform::headless::Start(platform::Options{}, &error)) << error;
-    ASSERT_EQ(BootstrapInit(), S_OK);
-    ASSERT_EQ(gRuntime->CreateInstance(CLSID_StdWindow, IID_IStdWindow,
-                                       reinterpret_cast<void**>(&window_)),
-              S_OK);
-    ASSERT_EQ(window_->Create(CreateFramed, 100, 100, 640, 480, "review", 1), S_OK);
-    window_->Show(1);
-    ASSERT_EQ(ScreenInit(), S_OK);
+    DisplayWorld::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(gCanvas->SelectFont("Atmos"), S_OK);
     std::filesystem::create_directories(std::string(ZT_BUILD_DIR) + "/review");
-  }
-  void TearDown() override {
-    ScreenShutdown();
-    if (window_) {
-      window_->Destroy();
-      window_->Release();
-    }
-    BootstrapShutdown();
   }
   void Shoot(const std::string& name) {
     ScreenPresent();
@@ -48,8 +35,6 @@ class GameFrames : public ::testing::Test {
     for (int i = top * 640; i < bottom * 640; ++i) n += f[i] == value;
     return n;
   }
-
-  IStdWindow* window_ = nullptr;
 };
 
 TEST_F(GameFrames, Instructions) {
