@@ -21,13 +21,8 @@ class TestStream final : public IStream {
  public:
   explicit TestStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
   Status QueryInterface(const Guid& iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IStream) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    const InterfaceEntry table[] = {{&IID_IUnknown, this}, {&IID_IStream, this}};
+    return QueryTable(iid, table, out);
   }
   uint32_t AddRef() override { return ++refs_; }
   uint32_t Release() override {
@@ -74,13 +69,8 @@ inline TestStream* MakeStream(std::vector<uint8_t> bytes) {
 class TestMalloc final : public IMalloc {
  public:
   Status QueryInterface(const Guid& iid, void** out) override {
-    if (iid == IID_IUnknown || iid == IID_IMalloc) {
-      *out = this;
-      AddRef();
-      return S_OK;
-    }
-    *out = nullptr;
-    return E_NOINTERFACE;
+    const InterfaceEntry table[] = {{&IID_IUnknown, this}, {&IID_IMalloc, this}};
+    return QueryTable(iid, table, out);
   }
   uint32_t AddRef() override { return ++refs; }
   uint32_t Release() override { return --refs; }
