@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -455,6 +456,56 @@ TEST_F(SdlLiveTest, ModalDialogIsDrawnOverTheFrameAndEndsWithItsResult) {
   // The controls' state came from the procedure and stays readable until the
   // dialog is gone; after that nothing of it is left.
   EXPECT_FALSE(Os().IsControlChecked(gDialog, 3));
+}
+
+TEST_F(SdlLiveTest, ListShowsEveryItemItsRectangleHolds) {
+  // TestDialog's list, like the Preferences dialog's device list, is 30
+  // units high for three items: all three are seen whole, with no scroll bar.
+  Present();
+  Picture shown;
+  gDuringDialog = [&] {
+    // A few frames, so that a scroll bar sized from an earlier frame's
+    // content would be up by the last one.
+    for (int i = 0; i < 3; ++i) shown = Capture("zt_sdl_list.png");
+    Os().EndDialog(gDialog, 1);
+  };
+  Os().PostMessage({window, kMsgTestDuringDialog, 0, 0});
+  EXPECT_EQ(Os().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), 1);
+  gDuringDialog = nullptr;
+  ASSERT_EQ(shown.width, 640);
+
+  // The dialog is 300 px wide and centred, so the list spans x 327.5 to
+  // 462.5. Column 457, right of any item text, runs through the list's white
+  // inside (and the selected row), and through a scroll bar if one is drawn.
+  const int margin = 457;
+  int top = -1, bottom = -1;
+  for (int y = 0; y < 480; ++y) {
+    if (shown.At(margin, y) != 0xFFFFFFu) continue;
+    if (top < 0) top = y;
+    bottom = y;
+  }
+  ASSERT_GE(top, 0) << "no white list inside at x " << margin << ": a scroll bar covers it";
+  std::set<uint32_t> colours;
+  for (int y = top; y <= bottom; ++y) colours.insert(shown.At(margin, y));
+  EXPECT_EQ(colours.size(), 2u) << "the list's inside: white and the selected row's colour";
+
+  // Item text: rows with dark pixels. Three bands of them, the last ending
+  // above the list's last inside row (a cut-off item would reach it).
+  auto ink = [&](int y) {
+    for (int x = 330; x < 440; ++x) {
+      uint32_t c = shown.At(x, y);
+      if (((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF) < 300) return true;
+    }
+    return false;
+  };
+  int bands = 0, lowest = -1;
+  for (int y = top; y <= bottom; ++y) {
+    if (!ink(y)) continue;
+    if (y == top || !ink(y - 1)) ++bands;
+    lowest = y;
+  }
+  EXPECT_EQ(bands, 3);
+  EXPECT_LT(lowest, bottom) << "the last item is cut off by the list's bottom edge";
 }
 
 TEST_F(SdlLiveTest, ClosingWhileADialogRunsEndsItAndThenTheProgram) {

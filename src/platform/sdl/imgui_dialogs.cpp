@@ -157,6 +157,10 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
       break;
     case ControlKind::ListBox:
       ImGui::SetCursorPos(at);
+      // Rows one text line high with no gap, as a desktop list draws them:
+      // the templates' lists are sized for that, a three-line list holding
+      // three items.
+      ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
       if (ImGui::BeginListBox("##list", ImVec2(r.width, r.height))) {
         for (size_t i = 0; i < c.items.size(); ++i) {
           ImGui::PushID(static_cast<int>(i));
@@ -167,6 +171,7 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
         }
         ImGui::EndListBox();
       }
+      ImGui::PopStyleVar();
       break;
     case ControlKind::DropDownList: {
       ImGui::SetCursorPos(at);
