@@ -18,9 +18,10 @@ int32_t Opposite(int32_t angle) {
   return t >= 360 ? t - 360 : t;
 }
 
-void PlaceHalfRing(Actor* a) {
+// Where a pattern puts its actor, for the formation `f`.
+void PlaceHalfRing(Actor* a, const Actor& f) {
   a->x = a->px + C(a->angle) / 2;
-  a->y = a->py + S(a->angle) / 2 + Formation.y;
+  a->y = a->py + S(a->angle) / 2 + f.y;
 }
 void PlaceFullRing(Actor* a) {
   a->x = a->px + C(a->angle);
@@ -30,22 +31,22 @@ void PlaceEllipse(Actor* a) {
   a->x = a->px + 2 * C(a->angle);
   a->y = a->py + (2 * S(a->angle)) / 3;
 }
-void PlaceLoopLeft(Actor* a) {
+void PlaceLoopLeft(Actor* a, const Actor& f) {
   a->x = a->px + C(a->angle);
-  a->y = a->py + S(a->angle) / 2 + Formation.y;
+  a->y = a->py + S(a->angle) / 2 + f.y;
 }
-void PlaceLoopRight(Actor* a) {
+void PlaceLoopRight(Actor* a, const Actor& f) {
   int32_t t = Opposite(a->angle);
   a->x = a->px + C(t);
-  a->y = a->py + S(t) / 2 + Formation.y;
+  a->y = a->py + S(t) / 2 + f.y;
 }
-void PlaceSwayLeft(Actor* a) {
-  a->x = a->px + C(a->angle) / 2 + Formation.x;
+void PlaceSwayLeft(Actor* a, const Actor& f) {
+  a->x = a->px + C(a->angle) / 2 + f.x;
   a->y = a->py + S(a->angle);
 }
-void PlaceSwayRight(Actor* a) {
+void PlaceSwayRight(Actor* a, const Actor& f) {
   int32_t t = Opposite(a->angle);
-  a->x = a->px + C(t) / 2 + Formation.x;
+  a->x = a->px + C(t) / 2 + f.x;
   a->y = a->py + S(t);
 }
 
@@ -61,6 +62,9 @@ Actor* SpawnKind(const EnemyKind& kind) {
   a->animPeriod = 5;
   return a;
 }
+
+constexpr int32_t kHalfRingLow = 75, kHalfRingHigh = 541;
+constexpr int32_t kFullRingLow = 150, kFullRingHigh = 474;
 
 // Both ring kinds: the centre drifts sideways and bounces between limits,
 // reversing the spin with it.
@@ -106,13 +110,7 @@ Actor* SpawnRing(const EnemyKind& kind, int32_t cx, int32_t cy, int32_t angle,
   a->angle = angle;
   a->angleStep = angleStep;
   a->drift = drift;
-  if (full) {
-    a->update = FullRing;
-    PlaceFullRing(a);
-  } else {
-    a->update = HalfRing;
-    PlaceHalfRing(a);
-  }
+  a->update = full ? FullRing : HalfRing;
   return a;
 }
 
@@ -135,7 +133,6 @@ Actor* SpawnOrbiter(const EnemyKind& kind, int32_t cx, int32_t cy, int32_t angle
   a->onHit = KillAndSpin;
   orbitSpeed = 1;
   orbitThreshold = liveCount - 13;
-  PlaceEllipse(a);
   return a;
 }
 
@@ -146,11 +143,9 @@ Actor* SpawnLooper(const EnemyKind& kind, int32_t phase) {
   if (phase <= 360) {
     a->px = 162;
     a->update = LoopLeft;
-    PlaceLoopLeft(a);
   } else {
     a->px = 462;
     a->update = LoopRight;
-    PlaceLoopRight(a);
   }
   return a;
 }
@@ -162,11 +157,9 @@ Actor* SpawnSwayer(const EnemyKind& kind, int32_t phase) {
   if (phase <= 360) {
     a->px = 0;
     a->update = SwayLeft;
-    PlaceSwayLeft(a);
   } else {
     a->px = 150;
     a->update = SwayRight;
-    PlaceSwayRight(a);
   }
   return a;
 }
@@ -182,6 +175,36 @@ Actor* SpawnBreakaway(const EnemyKind& kind, int32_t x, int32_t y) {
   a->py = static_cast<int16_t>(Random16()) > 0 ? 2 : -2;
   a->update = Hold;
   return a;
+}
+
+void PlaceForFirstFrame() {
+  // The controllers change nothing but the record they are given.
+  Actor f = Formation;
+  f.update(&f);
+  for (Actor* a = Formation.next; a; a = a->next) {
+    Actor probe = *a;
+    if (a->update == HalfRing) {
+      MoveRingCentre(&probe, kHalfRingLow, kHalfRingHigh);
+      PlaceHalfRing(&probe, f);
+    } else if (a->update == FullRing) {
+      MoveRingCentre(&probe, kFullRingLow, kFullRingHigh);
+      PlaceFullRing(&probe);
+    } else if (a->update == Ellipse) {
+      PlaceEllipse(&probe);
+    } else if (a->update == LoopLeft) {
+      PlaceLoopLeft(&probe, f);
+    } else if (a->update == LoopRight) {
+      PlaceLoopRight(&probe, f);
+    } else if (a->update == SwayLeft) {
+      PlaceSwayLeft(&probe, f);
+    } else if (a->update == SwayRight) {
+      PlaceSwayRight(&probe, f);
+    } else {
+      continue;
+    }
+    a->x = probe.x;
+    a->y = probe.y;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -201,14 +224,14 @@ void BounceX(Actor* a) {
 }
 
 void HalfRing(Actor* a) {
-  MoveRingCentre(a, 75, 541);
-  PlaceHalfRing(a);
+  MoveRingCentre(a, kHalfRingLow, kHalfRingHigh);
+  PlaceHalfRing(a, Formation);
   StepRingAngle(a);
   ActorStep(a);
 }
 
 void FullRing(Actor* a) {
-  MoveRingCentre(a, 150, 474);
+  MoveRingCentre(a, kFullRingLow, kFullRingHigh);
   PlaceFullRing(a);
   StepRingAngle(a);
   ActorStep(a);
@@ -228,7 +251,7 @@ void Ellipse(Actor* a) {
 }
 
 void LoopLeft(Actor* a) {
-  PlaceLoopLeft(a);
+  PlaceLoopLeft(a, Formation);
   a->angle += 3;
   if (a->angle >= 360) {
     a->px = 462;
@@ -240,7 +263,7 @@ void LoopLeft(Actor* a) {
 }
 
 void LoopRight(Actor* a) {
-  PlaceLoopRight(a);
+  PlaceLoopRight(a, Formation);
   a->angle -= 3;
   if (a->angle < 0) {
     a->px = 162;
@@ -252,7 +275,7 @@ void LoopRight(Actor* a) {
 }
 
 void SwayLeft(Actor* a) {
-  PlaceSwayLeft(a);
+  PlaceSwayLeft(a, Formation);
   a->angle += 2;
   if (a->angle >= 360) {
     a->px = 150;
@@ -264,7 +287,7 @@ void SwayLeft(Actor* a) {
 }
 
 void SwayRight(Actor* a) {
-  PlaceSwayRight(a);
+  PlaceSwayRight(a, Formation);
   a->angle -= 2;
   if (a->angle < 0) {
     a->angle = 0;

@@ -17,8 +17,8 @@ extern int32_t circuitSpeedX, circuitSpeedY, circuitThreshold;
 extern int32_t circuitRight, circuitBottom;
 extern int32_t orbitSpeed, orbitThreshold;
 
-// Spawners. Ring, orbiter, looper and swayer actors get the position their
-// first update would give them, so nothing ever meets a stale position.
+// Spawners. Ring, orbiter, looper and swayer actors get no position: their
+// pattern computes it every frame (see PlaceForFirstFrame).
 Actor* SpawnBouncer(const EnemyKind& kind, int32_t x, int32_t y, int32_t dx);
 Actor* SpawnRing(const EnemyKind& kind, int32_t cx, int32_t cy, int32_t angle,
                  int32_t angleStep, int32_t drift, bool full);
@@ -27,6 +27,11 @@ Actor* SpawnOrbiter(const EnemyKind& kind, int32_t cx, int32_t cy, int32_t angle
 Actor* SpawnLooper(const EnemyKind& kind, int32_t phase);
 Actor* SpawnSwayer(const EnemyKind& kind, int32_t phase);
 Actor* SpawnBreakaway(const EnemyKind& kind, int32_t x, int32_t y);
+
+// Puts every ring, orbiter, looper and swayer where the wave's first frame
+// will draw it, on the formation the script installed. A laser shot still in
+// flight meets them there before their first update.
+void PlaceForFirstFrame();
 
 // Movement patterns (actor update functions).
 void BounceX(Actor* a);

@@ -177,5 +177,7 @@ void SetUpWave(int32_t wave) {
   ResetActors();
   SetEnemyShotLimit(-1);
   SetEnemyShotSpeed(wave <= 8);
-  if (wave >= 1 && wave <= kWaveCount) WaveTable[wave - 1]();
+  if (wave < 1 || wave > kWaveCount) return;
+  WaveTable[wave - 1]();
+  PlaceForFirstFrame();
 }

@@ -10,6 +10,12 @@ namespace {
 
 class WaveScriptsTest : public WorldTest {};
 
+std::vector<std::pair<int32_t, int32_t>> LivePlaces() {
+  std::vector<std::pair<int32_t, int32_t>> places;
+  for (Actor* a : LiveActors()) places.push_back({a->x, a->y});
+  return places;
+}
+
 TEST_F(WaveScriptsTest, EveryWaveHasItsCountKindLimitSpeedAndController) {
   struct Case {
     int32_t wave, count, firstSprite, limit, speed;
@@ -39,6 +45,26 @@ TEST_F(WaveScriptsTest, EveryWaveHasItsCountKindLimitSpeedAndController) {
       EXPECT_EQ(a->points, 50 + 50 * c.wave) << "wave " << c.wave;
       EXPECT_EQ(a->frames[0], c.firstSprite) << "wave " << c.wave;
       EXPECT_EQ(a->onHit, c.onHit) << "wave " << c.wave;
+    }
+  }
+}
+
+// Rings, orbiters, loopers and swayers have their place computed by their
+// first update, but a laser shot still climbing when the wave starts is
+// tested against them before that. Whatever the previous wave left in the
+// formation record, they must stand where the first frame draws them.
+TEST_F(WaveScriptsTest, ComputedKindsStartWhereTheFirstFrameDrawsThem) {
+  struct Leftover {
+    int32_t x, y;
+  } leftovers[] = {{0, 0}, {384, 226}, {448, 16}, {1, 316}};
+  for (int32_t w : {2, 4, 6, 8, 10, 12, 13}) {
+    for (const Leftover& left : leftovers) {
+      Formation.x = left.x;
+      Formation.y = left.y;
+      SetUpWave(w);
+      std::vector<std::pair<int32_t, int32_t>> atStart = LivePlaces();
+      UpdateActors();
+      EXPECT_EQ(atStart, LivePlaces()) << "wave " << w << " after " << left.x << "," << left.y;
     }
   }
 }
@@ -73,12 +99,6 @@ std::vector<std::pair<int32_t, int32_t>> MaskPlaces(const char* const (&rows)[N]
   for (size_t r = 0; r < N; ++r)
     for (int32_t c = 0; c < 16; ++c)
       if (rows[r][c] == 'X') places.push_back({1 + 16 * c, 16 * static_cast<int32_t>(r) + 16});
-  return places;
-}
-
-std::vector<std::pair<int32_t, int32_t>> LivePlaces() {
-  std::vector<std::pair<int32_t, int32_t>> places;
-  for (Actor* a : LiveActors()) places.push_back({a->x, a->y});
   return places;
 }
 
