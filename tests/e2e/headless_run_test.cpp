@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 #include "support/e2e.h"
 
@@ -40,6 +42,40 @@ TEST(HeadlessRun, SameScriptSameFrameAndSound) {
   ASSERT_FALSE(pngA.empty());
   EXPECT_EQ(pngA, e2e::ReadFile(second.File("a.png")));
   EXPECT_EQ(e2e::ReadFile(first.File("a.wav")), e2e::ReadFile(second.File("a.wav")));
+}
+
+// The title screen presents nothing while it waits, so a bound counted in
+// presented frames alone would never come: the virtual clock would run on
+// and the captured sound grow until memory ran out. The bound's worth of
+// time after the script's end closes such a run.
+TEST(HeadlessRun, MaxFramesEndsARunThatStopsPresenting) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    uint32_t scriptEndMs;
+  } cases[] = {
+      {"no script", {"--headless", "--max-frames", "120", "--audio-out", "a.wav"}, 0},
+      {"a script used up on the title screen",
+       {"--headless", "--script", "script.txt", "--max-frames", "120", "--audio-out", "a.wav"},
+       700},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e2e::TempDir dir;
+    ASSERT_TRUE(e2e::WriteFile(dir.File("script.txt"), "300 shot a.png\n700 mouse move 5 5\n"));
+    e2e::RunOptions options;
+    options.args = c.args;
+    options.timeoutSeconds = 20;
+    e2e::RunResult r = e2e::RunProgram(dir, options);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    // 120 frames are 2 s; the run ends soon after them.
+    e2e::Wav wav = e2e::ReadWav(dir.File("a.wav"));
+    ASSERT_TRUE(wav.ok);
+    const uint32_t ms = static_cast<uint32_t>(wav.samples.size() * 1000 / 22050);
+    EXPECT_GE(ms, c.scriptEndMs + 2000);
+    EXPECT_LT(ms, c.scriptEndMs + 3000);
+  }
 }
 
 TEST(HeadlessRun, RunEndsWhenTheScriptIsUsedUp) {

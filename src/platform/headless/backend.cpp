@@ -65,6 +65,14 @@ void HeadlessPlatform::AdvanceTo(uint32_t time) {
   }
   applying_ = false;
   if (closeAtScriptEnd_ && ScriptFinished() && !closeRequested_) RequestClose();
+  // A program that stops presenting (the title screen, the pause) never
+  // reaches a bound counted in frames: the bound's worth of time after the
+  // script's end closes it too, so the clock cannot run on forever.
+  if (options_.maxFrames >= 0 && ScriptFinished() && !closeRequested_) {
+    const int64_t scriptEnd = script_.empty() ? 0 : script_.back().time;
+    const int64_t framesSince = (int64_t(now_) - scriptEnd) * 60 / 1000;
+    if (framesSince >= options_.maxFrames) RequestClose();
+  }
 }
 
 void HeadlessPlatform::ApplyEvent(const ScriptEvent& ev) {
