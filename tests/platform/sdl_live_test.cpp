@@ -209,6 +209,38 @@ TEST_F(SdlLiveTest, CloseRequestDestroysTheWindowAndQuits) {
   window = 0;
 }
 
+// Every repaint, the first one after showing and those after the window
+// goes to cover the desktop and back, reaches the window procedure after an
+// erase of the background: the game blacks out its client area there, so
+// nothing of an earlier place of the frame stays beside it.
+TEST_F(SdlLiveTest, RepaintsComeAfterAnEraseOfTheBackground) {
+  const int32_t desktopW = Os().ScreenWidth(), desktopH = Os().ScreenHeight();
+  auto pumpFrames = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Message m;
+      while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+      Present();
+    }
+  };
+  pumpFrames(10);
+  Os().SetWindowStyle(window, 0);
+  Os().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
+  pumpFrames(30);
+  Os().SetWindowStyle(window, kStyleCaption | kStyleVisible);
+  Os().SetWindowPos(window, 100, 100, 640, 480, kPosShowWindow);
+  pumpFrames(30);
+
+  int paints = 0;
+  for (size_t i = 0; i < gSeen.size(); ++i) {
+    if (gSeen[i].message != kMsgPaint) continue;
+    ++paints;
+    ASSERT_GT(i, 0u);
+    EXPECT_EQ(gSeen[i - 1].message, kMsgEraseBackground) << "paint " << paints;
+    EXPECT_EQ(gSeen[i - 1].window, window);
+  }
+  EXPECT_GE(paints, 1);
+}
+
 void PushKey(SDL_Scancode scancode, bool down) {
   SDL_Event e{};
   e.type = down ? SDL_KEYDOWN : SDL_KEYUP;

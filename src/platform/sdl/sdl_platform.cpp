@@ -147,6 +147,9 @@ class SdlPlatform final : public Platform, public ScreenHost {
     queue_.push_back({0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
   }
   intptr_t DispatchMessage(const Message& message) override {
+    // What the window system uncovers is erased before it is painted, so no
+    // stale picture stays beside the frame after a move or a mode change.
+    if (message.message == kMsgPaint) SendMessage(message.window, kMsgEraseBackground, 0, 0);
     return SendMessage(message.window, message.message, message.wParam, message.lParam);
   }
   intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
