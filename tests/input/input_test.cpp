@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "frontend/frontend_fixture.h"
 #include "input/input.h"
@@ -131,6 +132,26 @@ TEST_F(InputTest, JoystickIsIgnoredAfterAFailedReadUntilDetected) {
   EXPECT_EQ(JoystickFire(), 0);  // still ignored
   JoystickDetect();
   EXPECT_EQ(JoystickFire(), 1);
+}
+
+// In the background the game stands still inside the pump: messages that
+// come meanwhile are handled there, and the pump returns only once the
+// application is active again, with what was pressed in the meantime.
+TEST_F(InputTest, PumpStandsStillWhileTheApplicationIsInactive) {
+  Script({{10, "deactivate"},
+          {2000, "mouse move 50 50"},
+          {3000, "key down A"},
+          {5000, "activate"}});
+  const uint32_t start = platform::headless::Now();
+  std::vector<uint32_t> returns;
+  while (platform::headless::Now() - start < 5000 && returns.size() < 100000) {
+    PumpMessages();
+    returns.push_back(platform::headless::Now() - start);
+  }
+  for (uint32_t t : returns) EXPECT_TRUE(t <= 20 || t >= 5000) << "returned at " << t;
+  EXPECT_EQ(QuitRequested, 0);
+  PumpMessages();
+  EXPECT_EQ(IsKeyDown('A'), 1);
 }
 
 TEST_F(InputTest, QuitFlagStaysSet) {
