@@ -21,6 +21,34 @@ uint8_t FrameValueOf(uint8_t clutIndex, int32_t colourCount) {
   return static_cast<uint8_t>(clutIndex + 9);
 }
 
+// A sprite wholly inside the frame, eight pixels per step: the background
+// survives where the mask is set, the sprite's pixels are or-ed in.
+template <int32_t kSize>
+void BlendSprite(uint8_t* dst, int32_t pitch, const uint8_t* sprite, const uint8_t* mask) {
+  for (int32_t row = 0; row < kSize; ++row) {
+    for (int32_t c = 0; c < kSize; c += 8) {
+      uint64_t d, m, p;
+      std::memcpy(&d, dst + c, 8);
+      std::memcpy(&m, mask + c, 8);
+      std::memcpy(&p, sprite + c, 8);
+      d = (d & m) | p;
+      std::memcpy(dst + c, &d, 8);
+    }
+    dst += pitch;
+    sprite += kSize;
+    mask += kSize;
+  }
+}
+
+// Blanks kWidth pixels on each of `rows` rows.
+template <int32_t kWidth>
+void ClearRows(uint8_t* dst, int32_t pitch, int32_t rows) {
+  for (int32_t row = 0; row < rows; ++row) {
+    std::memset(dst, 0, kWidth);
+    dst += pitch;
+  }
+}
+
 }  // namespace
 
 bool DisplayDevice::GrowRecords(SpriteBankData* bank) {
@@ -130,11 +158,18 @@ Status DisplaySpriteBank::DrawSprite(int32_t x, int32_t y, int32_t index, int32_
       const uint8_t* sprite = bank->sprites + size_t(index) * 2 * area;
       const uint8_t* mask = sprite + area;
       const int32_t columns = visible.right - visible.left;
-      for (int32_t row = visible.top; row < visible.bottom; ++row) {
-        const int32_t from = (row - y) * size + (visible.left - x);
-        uint8_t* dst = bits + size_t(row) * pitch + visible.left;
-        for (int32_t c = 0; c < columns; ++c) {
-          dst[c] = static_cast<uint8_t>((dst[c] & mask[from + c]) | sprite[from + c]);
+      const bool whole = columns == size && visible.bottom - visible.top == size;
+      if (whole && size == 16) {
+        BlendSprite<16>(bits + size_t(y) * pitch + x, pitch, sprite, mask);
+      } else if (whole) {
+        BlendSprite<8>(bits + size_t(y) * pitch + x, pitch, sprite, mask);
+      } else {
+        for (int32_t row = visible.top; row < visible.bottom; ++row) {
+          const int32_t from = (row - y) * size + (visible.left - x);
+          uint8_t* dst = bits + size_t(row) * pitch + visible.left;
+          for (int32_t c = 0; c < columns; ++c) {
+            dst[c] = static_cast<uint8_t>((dst[c] & mask[from + c]) | sprite[from + c]);
+          }
         }
       }
       bank->records[bank->recordCount++] = Point{x, y};
@@ -158,9 +193,17 @@ Status DisplaySpriteBank::EraseSprites() {
       const Rect visible = IntersectRect(SquareAt(p.x, p.y, size), frame);
       if (IsEmptyRect(visible)) continue;
       d->presenter.AddDirtyRect(&visible);
-      for (int32_t row = visible.top; row < visible.bottom; ++row) {
-        std::memset(bits + size_t(row) * pitch + visible.left, 0,
-                    size_t(visible.right - visible.left));
+      const int32_t columns = visible.right - visible.left;
+      if (columns == 16) {
+        ClearRows<16>(bits + size_t(visible.top) * pitch + visible.left, pitch,
+                      visible.bottom - visible.top);
+      } else if (columns == 8) {
+        ClearRows<8>(bits + size_t(visible.top) * pitch + visible.left, pitch,
+                     visible.bottom - visible.top);
+      } else {
+        for (int32_t row = visible.top; row < visible.bottom; ++row) {
+          std::memset(bits + size_t(row) * pitch + visible.left, 0, size_t(columns));
+        }
       }
     }
     bank->recordCount = 0;

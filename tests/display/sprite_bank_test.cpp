@@ -31,6 +31,17 @@ TEST_F(Sprites, ColoursBecomeFrameValuesAndTransparencyKeepsTheBackground) {
   EXPECT_EQ(Pixel(105, 50), 7);    // transparent
   EXPECT_EQ(Pixel(99, 50), 7);
   EXPECT_EQ(Pixel(116, 51), 7);
+
+  // The 8-pixel bank: a checkerboard keeps every other background pixel.
+  LoadBank(8, BuildBank(1, 8, [](int, int c, int r) { return uint8_t((c + r) % 2 ? 0 : 3); }));
+  ASSERT_EQ(gSpriteBank->DrawSprite(300, 200, 0, 8), S_OK);
+  for (int r = 0; r < 8; ++r) {
+    for (int c = 0; c < 8; ++c) {
+      EXPECT_EQ(Pixel(300 + c, 200 + r), (c + r) % 2 ? 7 : 12) << c << "," << r;
+    }
+  }
+  EXPECT_EQ(Pixel(308, 200), 7);
+  EXPECT_EQ(Pixel(300, 208), 7);
 }
 
 TEST_F(Sprites, BankSizeFollowsTheStreamLength) {
