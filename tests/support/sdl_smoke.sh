@@ -10,59 +10,89 @@ bin=$1
 tests=$2
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+xpid=""
+cleanup() {
+  if [ -n "$xpid" ]; then
+    kill "$xpid" 2>/dev/null
+    wait "$xpid" 2>/dev/null
+  fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+trap 'exit 143' TERM INT
+
 export SDL_AUDIODRIVER=dummy
+# Without an X server SDL would quietly pick its offscreen driver, and these
+# tests would pass without ever having shown a window.
+export SDL_VIDEODRIVER=x11
 # Under the sanitizer build: the system's GL driver and D-Bus leak a few
 # blocks at exit, from modules already unloaded, so no suppression can name
 # them. Leaks of the program's own code are caught by the other tests.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export XDG_CONFIG_HOME="$tmp/config"
+export XDG_CACHE_HOME="$tmp/cache"
+# The live tests' screenshots: private to this run, other runs may be busy.
+export TMPDIR="$tmp"
 mkdir -m 700 "$tmp/run"
 export XDG_RUNTIME_DIR="$tmp/run"
-# Other runs on this machine may hold displays whose lock files this one
-# cannot see: start the search for a free one at a random high number.
-screen=(-a -n $((2000 + RANDOM % 30000)) -s "-screen 0 1280x1024x24")
+
+# One X server for the whole run. It picks a free display number itself and
+# reports it once it takes connections, so other X servers on the machine
+# are no concern. -noreset: the live tests start and stop SDL one test after
+# the other, and an X server resets whenever its last client leaves; a test
+# that connects during the reset is refused.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+  3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xpid=$!
+for _ in $(seq 1 600); do
+  grep -q . "$tmp/display" 2>/dev/null && break
+  kill -0 "$xpid" 2>/dev/null || break
+  sleep 0.1
+done
+if ! grep -q . "$tmp/display" 2>/dev/null; then
+  echo "sdl_smoke: the X server did not start" >&2
+  cat "$tmp/xvfb.log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n 1 "$tmp/display")"
+echo "sdl_smoke: X server on $DISPLAY"
 
 echo "== live backend tests"
-# On a machine shared with other X servers a run now and then meets a screen
-# that is not its own (seen as a desktop of another size); a real fault
-# fails both tries.
-for try in 1 2; do
-  ZT_SDL_LIVE=1 timeout 120 xvfb-run "${screen[@]}" "$tests" --gtest_filter='SdlLive*' && break
-  if [ "$try" = 2 ]; then
-    echo "sdl_smoke: live backend tests failed" >&2
-    exit 1
-  fi
-  echo "sdl_smoke: live backend tests failed once; trying again on a new display"
-  screen=(-a -n $((2000 + RANDOM % 30000)) -s "-screen 0 1280x1024x24")
-done
+if ! ZT_SDL_LIVE=1 timeout 240 "$tests" --gtest_filter='SdlLive*'; then
+  echo "sdl_smoke: live backend tests failed" >&2
+  exit 1
+fi
 
 echo "== the program"
 shot="$tmp/shot.png"
-cat > "$tmp/run.sh" <<'INNER'
-#!/usr/bin/env bash
-# Starts the program, waits for its first present (the screenshot appears),
-# lets it run a moment, asks it to close with SIGTERM and reports its exit
-# status. It must still be running when asked.
-"$1" &
+# The screenshot is taken at the first present and again, of what the window
+# shows then, when the window closes. The program must still be running a
+# moment after its first present, and end with status 0 when SIGTERM asks it
+# to close.
+ZT_SDL_SCREENSHOT="$shot" "$bin" &
 pid=$!
-for _ in $(seq 1 600); do
-  [ -s "$2" ] && break
+for _ in $(seq 1 1200); do
+  [ -s "$shot" ] && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
 done
 sleep 1
 if ! kill -0 "$pid" 2>/dev/null; then
-  echo "sdl_smoke: the program ended by itself" >&2
   wait "$pid"
-  exit 3
+  echo "sdl_smoke: the program ended by itself with status $?" >&2
+  exit 1
 fi
 kill -TERM "$pid"
+for _ in $(seq 1 600); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+  echo "sdl_smoke: the program did not close within a minute of SIGTERM" >&2
+  kill -KILL "$pid"
+  exit 1
+fi
 wait "$pid"
-INNER
-# The screenshot is taken at the first present and again, of what the window
-# shows then, when the window closes.
-ZT_SDL_SCREENSHOT="$shot" timeout 120 xvfb-run "${screen[@]}" bash "$tmp/run.sh" "$bin" "$shot"
 status=$?
 if [ "$status" -ne 0 ]; then
   echo "sdl_smoke: the program ended with status $status" >&2
