@@ -2,6 +2,7 @@
 // what the player picks there is in the store at once and the next run
 // plays with it.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <cstring>
@@ -44,19 +45,22 @@ TEST(PreferencesEndToEnd, ChoicesAreStoredAtOnceAndUsedByTheNextRun) {
 
   // PREFERENCES on the menu bar; keyboard control, the Firebird, and J, L
   // and K as left, right and fire; OK. Then the program is killed before it
-  // can save anything at shutdown (an event far ahead keeps it running).
+  // can save anything at shutdown (an event far ahead keeps it running): as
+  // soon as the shot taken after OK shows it got that far.
   const std::string first =
       "1000 mouse move 235 470\n1030 mouse down\n1090 mouse up\n"
       "1500 dialog select 1041 1\n1600 dialog click 1003\n1700 dialog click 1009\n" +
       Press(2000, "J") + Press(2200, "L") + Press(2400, "K") +
       "3000 dialog click 1006\n"
+      "3500 shot after-ok.png\n"
       "900000000 close\n";
   e2e::RunOptions options;
   options.args = {"--headless", "--script", dir.File("first.txt")};
-  options.timeoutSeconds = 3;  // the whole script takes well under a tenth of that
+  options.killWhenFileExists = "after-ok.png";
   ASSERT_TRUE(e2e::WriteFile(dir.File("first.txt"), first));
   e2e::RunResult killed = e2e::RunProgram(dir, options);
-  ASSERT_TRUE(killed.timedOut) << "the program ended by itself: " << killed.err;
+  ASSERT_FALSE(killed.timedOut) << killed.err;
+  ASSERT_EQ(killed.signal, SIGKILL) << "the program ended by itself: " << killed.err;
 
   const std::string saved = e2e::ReadFile(store + "/Data");
   ASSERT_EQ(saved.size(), 1278u);

@@ -103,6 +103,12 @@ RunResult RunProgram(const TempDir& dir, const RunOptions& options, const std::s
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
     if (r < 0 && errno != EINTR) break;
+    if (!options.killWhenFileExists.empty() &&
+        ::access(dir.File(options.killWhenFileExists).c_str(), F_OK) == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);

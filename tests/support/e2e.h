@@ -47,6 +47,10 @@ struct RunOptions {
   // Extra environment, NAME and value; overrides XDG_CONFIG_HOME if given.
   std::vector<std::pair<std::string, std::string>> env;
   int timeoutSeconds = 120;
+  // If set, the program is killed (SIGKILL) as soon as this file shows up in
+  // dir: a scripted `shot` marks how far it got, with no guess at how long
+  // that takes on a busy machine.
+  std::string killWhenFileExists;
 };
 
 // Runs `program` (ZT_BINARY unless given) in dir with the options.
