@@ -8,10 +8,8 @@ namespace {
 bool PackRaw(const Context& context, const Line& line, std::vector<Packed>* out,
              std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!StartPacked(line, &p, error) || !ReadSource(context, line, &text, error)) return false;
   p.bytes.assign(text.begin(), text.end());
   out->push_back(std::move(p));
   return true;
@@ -21,10 +19,8 @@ bool PackRaw(const Context& context, const Line& line, std::vector<Packed>* out,
 bool PackCrlf(const Context& context, const Line& line, std::vector<Packed>* out,
               std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!StartPacked(line, &p, error) || !ReadSource(context, line, &text, error)) return false;
   for (size_t i = 0; i < text.size(); ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\r') continue;
@@ -47,7 +43,7 @@ bool PackCrlf(const Context& context, const Line& line, std::vector<Packed>* out
 bool PackStrings(const Context& context, const Line& line, std::vector<Packed>* out,
                  std::string* error) {
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!ReadSource(context, line, &text, error)) return false;
   int n = 0;
   for (const std::string& l : SplitLines(text)) {
     ++n;
@@ -61,8 +57,7 @@ bool PackStrings(const Context& context, const Line& line, std::vector<Packed>* 
     Line idLine = line;
     idLine.id = l.substr(i, l.find_first_of(" \t", i) - i);
     Packed p;
-    p.type = line.type;
-    if (!ParseId(idLine, &p.id, error)) {
+    if (!StartPacked(idLine, &p, error)) {
       *error = line.source + ":" + std::to_string(n) + ": " + *error;
       return false;
     }

@@ -86,7 +86,7 @@ bool ParseLetters(const std::string& text, const std::string& name, Description*
 bool ParseDescription(const Context& context, const Line& line, Description* d,
                       std::string* error) {
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!ReadSource(context, line, &text, error)) return false;
   int n = 0;
   for (const std::string& l : SplitLines(text)) {
     ++n;
@@ -322,8 +322,7 @@ void Put32(std::vector<uint8_t>* out, uint32_t v) {
 bool PackBitmap(const Context& context, const Line& line, std::vector<Packed>* out,
                 std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
+  if (!StartPacked(line, &p, error)) return false;
   Description d;
   if (!ParseDescription(context, line, &d, error)) return false;
   std::vector<uint8_t> pixels = Draw(d);

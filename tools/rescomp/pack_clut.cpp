@@ -11,10 +11,8 @@ namespace {
 bool PackClut(const Context& context, const Line& line, std::vector<Packed>* out,
               std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!StartPacked(line, &p, error) || !ReadSource(context, line, &text, error)) return false;
   int n = 0;
   for (const std::string& l : SplitLines(text)) {
     ++n;

@@ -100,10 +100,8 @@ class Writer {
 bool PackDialog(const Context& context, const Line& line, std::vector<Packed>* out,
                 std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!StartPacked(line, &p, error) || !ReadSource(context, line, &text, error)) return false;
 
   std::string caption, fontName;
   long width = -1, height = -1, fontSize = -1;

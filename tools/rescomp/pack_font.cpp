@@ -13,10 +13,8 @@ namespace {
 bool PackFont(const Context& context, const Line& line, std::vector<Packed>* out,
               std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!StartPacked(line, &p, error) || !ReadSource(context, line, &text, error)) return false;
   ArtFile art;
   if (!ParseArt(text, "glyph", 0, &art, error, "height")) {
     *error = line.source + ": " + *error;

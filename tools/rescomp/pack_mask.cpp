@@ -9,10 +9,8 @@ namespace {
 bool PackMask(const Context& context, const Line& line, std::vector<Packed>* out,
               std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!StartPacked(line, &p, error) || !ReadSource(context, line, &text, error)) return false;
   std::vector<std::string> rows;
   for (const std::string& l : SplitLines(text)) {
     if (l.empty() || l[0] == ';') continue;

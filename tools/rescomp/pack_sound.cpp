@@ -132,8 +132,7 @@ void WriteReviewWav(const Context& context, const std::string& name,
 bool PackSynth(const Line& line, std::vector<uint8_t> samples, const Context& context,
                std::vector<Packed>* out, std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
+  if (!StartPacked(line, &p, error)) return false;
   WriteReviewWav(context, line.type + "_" + line.id + ".wav", samples);
   p.bytes = std::move(samples);
   out->push_back(std::move(p));

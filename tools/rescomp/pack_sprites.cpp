@@ -12,15 +12,14 @@ namespace {
 bool PackSprites(const Context& context, const Line& line, std::vector<Packed>* out,
                  std::string* error) {
   Packed p;
-  p.type = line.type;
-  if (!ParseId(line, &p.id, error)) return false;
+  if (!StartPacked(line, &p, error)) return false;
   int size = line.type == "SP16" ? 16 : line.type == "SP08" ? 8 : 0;
   if (size == 0) {
     *error = "sprite banks are SP16 or SP08, not " + line.type;
     return false;
   }
   std::string text;
-  if (!ReadFile(context.resourceDir + "/" + line.source, &text, error)) return false;
+  if (!ReadSource(context, line, &text, error)) return false;
   ArtFile art;
   if (!ParseArt(text, "sprite", size, &art, error)) {
     *error = line.source + ": " + *error;

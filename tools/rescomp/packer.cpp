@@ -43,6 +43,15 @@ bool ParseId(const Line& line, uint16_t* id, std::string* error) {
   return true;
 }
 
+bool StartPacked(const Line& line, Packed* p, std::string* error) {
+  p->type = line.type;
+  return ParseId(line, &p->id, error);
+}
+
+bool ReadSource(const Context& context, const Line& line, std::string* text, std::string* error) {
+  return ReadFile(context.resourceDir + "/" + line.source, text, error);
+}
+
 std::vector<std::string> SplitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::string cur;

@@ -40,6 +40,10 @@ PackFn FindPacker(const std::string& packing);
 // Helpers shared by the kinds.
 bool ReadFile(const std::string& path, std::string* text, std::string* error);
 bool ParseId(const Line& line, uint16_t* id, std::string* error);
+// A resource of the line's type and id, still empty.
+bool StartPacked(const Line& line, Packed* p, std::string* error);
+// The line's source file, relative to the resources folder.
+bool ReadSource(const Context& context, const Line& line, std::string* text, std::string* error);
 std::vector<std::string> SplitLines(const std::string& text);  // without line ends
 
 // Renders review pictures of the packed resources into context.reviewDir.
