@@ -7,45 +7,15 @@
 
 #include "platform/headless/backend.h"
 #include "platform/png_writer.h"
+#include "platform/screen_shared.h"
 
 namespace platform::headless {
 
 namespace {
 
-// The fixed colours of slots 0..9 and 246..255.
-constexpr uint8_t kFixedLow[10][3] = {
-    {0x00, 0x00, 0x00}, {0x80, 0x00, 0x00}, {0x00, 0x80, 0x00}, {0x80, 0x80, 0x00},
-    {0x00, 0x00, 0x80}, {0x80, 0x00, 0x80}, {0x00, 0x80, 0x80}, {0xC0, 0xC0, 0xC0},
-    {0xC0, 0xDC, 0xC0}, {0xA6, 0xCA, 0xF0}};
-constexpr uint8_t kFixedHigh[10][3] = {
-    {0xFF, 0xFB, 0xF0}, {0xA0, 0xA0, 0xA4}, {0x80, 0x80, 0x80}, {0xFF, 0x00, 0x00},
-    {0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xFF}, {0xFF, 0x00, 0xFF},
-    {0x00, 0xFF, 0xFF}, {0xFF, 0xFF, 0xFF}};
-
 constexpr int32_t kMaxSurfaceSide = 8192;
 
 }  // namespace
-
-class HPalette final : public PaletteObject {
- public:
-  explicit HPalette(const PaletteEntry entries[256]) { std::copy(entries, entries + 256, entries_); }
-  const PaletteEntry* Entries() const override { return entries_; }
-
- private:
-  PaletteEntry entries_[256];
-};
-
-class HClipper final : public Clipper {
- public:
-  int32_t SetWindow(WindowHandle window) override {
-    window_ = window;
-    return kOk;
-  }
-  WindowHandle Window() const override { return window_; }
-
- private:
-  WindowHandle window_ = 0;
-};
 
 struct HeadlessPlatform::ScreenState {
   HeadlessPlatform* owner = nullptr;
@@ -207,11 +177,11 @@ class HScreenDevice final : public ScreenDevice {
     return kOk;
   }
   int32_t CreatePalette(const PaletteEntry entries[256], PaletteObject** out) override {
-    *out = new HPalette(entries);
+    *out = new CopiedPalette(entries);
     return kOk;
   }
   int32_t CreateClipper(Clipper** out) override {
-    *out = new HClipper();
+    *out = new WindowClipper();
     return kOk;
   }
   int32_t WaitForVerticalBlank() override { return Owner()->WaitForVerticalBlank(); }
@@ -329,15 +299,7 @@ std::vector<uint8_t> HeadlessPlatform::ScreenValues() const {
 }
 
 PaletteEntry HeadlessPlatform::SlotColour(int32_t slot) const {
-  slot &= 0xFF;
-  if (slot < 10) return PaletteEntry{kFixedLow[slot][0], kFixedLow[slot][1], kFixedLow[slot][2], 0};
-  if (slot >= 246)
-    return PaletteEntry{kFixedHigh[slot - 246][0], kFixedHigh[slot - 246][1],
-                        kFixedHigh[slot - 246][2], 0};
-  if (!screen_->palette) return PaletteEntry{};
-  PaletteEntry e = screen_->palette->Entries()[slot - 10];
-  e.flags = 0;
-  return e;
+  return platform::SlotColour(screen_->palette ? screen_->palette->Entries() : nullptr, slot);
 }
 
 std::vector<uint8_t> HeadlessPlatform::FrameRgb() {

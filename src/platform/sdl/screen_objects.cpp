@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/screen_shared.h"
+
 namespace platform::sdl {
 
 Rect Intersect(const Rect& a, const Rect& b) {
@@ -49,53 +51,17 @@ void ScreenState::SetPalette(PaletteObject* p, const void* owner) {
 }
 
 void BuildSlotColours(const PaletteEntry* entries, uint8_t rgba[256 * 4]) {
-  static constexpr uint8_t kLow[10][3] = {
-      {0, 0, 0},       {128, 0, 0},     {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-      {128, 0, 128},   {0, 128, 128},   {192, 192, 192}, {192, 220, 192}, {166, 202, 240}};
-  static constexpr uint8_t kHigh[10][3] = {
-      {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},     {0, 255, 0},
-      {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
   for (int slot = 0; slot < 256; ++slot) {
+    const PaletteEntry e = SlotColour(entries, slot);
     uint8_t* out = rgba + slot * 4;
-    const uint8_t* fixed = slot < 10 ? kLow[slot] : slot >= 246 ? kHigh[slot - 246] : nullptr;
-    if (fixed) {
-      out[0] = fixed[0];
-      out[1] = fixed[1];
-      out[2] = fixed[2];
-    } else if (entries) {
-      const PaletteEntry& e = entries[slot - 10];
-      out[0] = e.red;
-      out[1] = e.green;
-      out[2] = e.blue;
-    } else {
-      out[0] = out[1] = out[2] = 0;
-    }
+    out[0] = e.red;
+    out[1] = e.green;
+    out[2] = e.blue;
     out[3] = 255;
   }
 }
 
 namespace {
-
-class PaletteImpl final : public PaletteObject {
- public:
-  explicit PaletteImpl(const PaletteEntry* e) { std::copy_n(e, 256, entries_); }
-  const PaletteEntry* Entries() const override { return entries_; }
-
- private:
-  PaletteEntry entries_[256];
-};
-
-class ClipperImpl final : public Clipper {
- public:
-  int32_t SetWindow(WindowHandle window) override {
-    window_ = window;
-    return kOk;
-  }
-  WindowHandle Window() const override { return window_; }
-
- private:
-  WindowHandle window_ = 0;
-};
 
 // Common copy code of both surface kinds.
 class SurfaceBase : public Surface {
@@ -253,11 +219,11 @@ class ScreenDeviceImpl final : public ScreenDevice {
   int32_t CreatePalette(const PaletteEntry entries[256], PaletteObject** out) override {
     *out = nullptr;
     if (!entries) return kErrFail;
-    *out = new (std::nothrow) PaletteImpl(entries);
+    *out = new (std::nothrow) CopiedPalette(entries);
     return *out ? kOk : kErrOutOfMemory;
   }
   int32_t CreateClipper(Clipper** out) override {
-    *out = new (std::nothrow) ClipperImpl();
+    *out = new (std::nothrow) WindowClipper();
     return *out ? kOk : kErrOutOfMemory;
   }
   int32_t WaitForVerticalBlank() override {

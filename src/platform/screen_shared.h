@@ -1,0 +1,41 @@
+// Screen pieces both backends make the same way: the colours of the
+// hardware slots, and palette and clipper objects that only keep what they
+// are given.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// What hardware slot `slot` (0..255) shows: 0 black, 255 white, 1..9 and
+// 246..254 the customary fixed colours, 10..245 palette entries 0..235 of
+// `entries` (black when null). flags is always 0.
+PaletteEntry SlotColour(const PaletteEntry* entries, int32_t slot);
+
+// A palette keeps its own copy of the 256 entries it was made with.
+class CopiedPalette final : public PaletteObject {
+ public:
+  explicit CopiedPalette(const PaletteEntry entries[256]) { std::copy_n(entries, 256, entries_); }
+  const PaletteEntry* Entries() const override { return entries_; }
+
+ private:
+  PaletteEntry entries_[256];
+};
+
+// A clipper only remembers its window; the surfaces look it up at each copy.
+class WindowClipper final : public Clipper {
+ public:
+  int32_t SetWindow(WindowHandle window) override {
+    window_ = window;
+    return kOk;
+  }
+  WindowHandle Window() const override { return window_; }
+
+ private:
+  WindowHandle window_ = 0;
+};
+
+}  // namespace platform
