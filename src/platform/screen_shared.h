@@ -1,6 +1,6 @@
 // Screen pieces both backends make the same way: the colours of the
-// hardware slots, and palette and clipper objects that only keep what they
-// are given.
+// hardware slots, palette and clipper objects that only keep what they are
+// given, and the reference swap of a surface's attachments.
 #pragma once
 
 #include <algorithm>
@@ -14,6 +14,15 @@ namespace platform {
 // 246..254 the customary fixed colours, 10..245 palette entries 0..235 of
 // `entries` (black when null). flags is always 0.
 PaletteEntry SlotColour(const PaletteEntry* entries, int32_t slot);
+
+// Points `slot` at `object`, holding one reference to it and none to what
+// the slot held before (either may be null, or both the same).
+template <class T>
+void HoldRef(T*& slot, T* object) {
+  if (object) object->AddRef();
+  if (slot) slot->Release();
+  slot = object;
+}
 
 // A palette keeps its own copy of the 256 entries it was made with.
 class CopiedPalette final : public PaletteObject {

@@ -74,20 +74,11 @@ class HSurface final : public Surface {
 
   int32_t SetPalette(PaletteObject* palette) override {
     if (lost_) return kErrSurfaceLost;
-    if (palette) palette->AddRef();
-    if (primary_ && screen_) {
-      if (screen_->palette) screen_->palette->Release();
-      screen_->palette = palette;
-    } else {
-      if (palette_) palette_->Release();
-      palette_ = palette;
-    }
+    HoldRef(primary_ && screen_ ? screen_->palette : palette_, palette);
     return kOk;
   }
   int32_t SetClipper(Clipper* clipper) override {
-    if (clipper) clipper->AddRef();
-    if (clipper_) clipper_->Release();
-    clipper_ = clipper;
+    HoldRef(clipper_, clipper);
     return kOk;
   }
 

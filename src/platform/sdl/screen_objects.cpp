@@ -43,9 +43,7 @@ void ScreenState::Resize(int32_t newWidth, int32_t newHeight) {
 void ScreenState::MarkDirty(const Rect& r) { dirty = Union(dirty, r); }
 
 void ScreenState::SetPalette(PaletteObject* p, const void* owner) {
-  if (p) p->AddRef();
-  if (palette) palette->Release();
-  palette = p;
+  HoldRef(palette, p);
   paletteOwner = p ? owner : nullptr;
   ++paletteVersion;
 }
@@ -98,16 +96,12 @@ class SurfaceBase : public Surface {
   int32_t Restore() override { return kOk; }
 
   int32_t SetPalette(PaletteObject* palette) override {
-    if (palette) palette->AddRef();
-    if (palette_) palette_->Release();
-    palette_ = palette;
+    HoldRef(palette_, palette);
     return kOk;
   }
 
   int32_t SetClipper(Clipper* clipper) override {
-    if (clipper) clipper->AddRef();
-    if (clipper_) clipper_->Release();
-    clipper_ = clipper;
+    HoldRef(clipper_, clipper);
     return kOk;
   }
 
