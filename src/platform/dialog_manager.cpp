@@ -49,6 +49,13 @@ LiveControl* DialogManager::FindControl(DialogHandle dialog, int32_t id) {
 
 LiveDialog* DialogManager::Top() { return dialogs_.empty() ? nullptr : &dialogs_.back(); }
 
+bool DialogManager::Finished(DialogHandle dialog, int32_t* result) {
+  LiveDialog* d = Find(dialog);
+  if (d && !d->ended) return false;
+  *result = d ? d->result : -1;
+  return true;
+}
+
 LiveControl* DialogManager::Usable(DialogHandle dialog, int32_t id) {
   LiveDialog* d = Find(dialog);
   if (!d) {

@@ -49,6 +49,9 @@ class DialogManager {
   // Open dialogs, oldest first; the last one is on top.
   const std::vector<LiveDialog>& Dialogs() const { return dialogs_; }
   LiveDialog* Top();
+  // Whether a modal dialog's loop is over: the dialog ended (result is the
+  // value it ended with) or is gone (result -1).
+  bool Finished(DialogHandle dialog, int32_t* result);
 
   // User input. Each returns true when the procedure is to get kDialogCommand
   // for the control; false when the dialog or the control is missing or

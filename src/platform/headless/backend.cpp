@@ -367,13 +367,7 @@ int32_t HeadlessPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHan
   DialogHandle h = Dialogs().Create(dialog, owner, 0, proc, context, true);
   if (proc) proc(h, kDialogInit, 0, context);
   int32_t result = -1;
-  for (;;) {
-    LiveDialog* d = Dialogs().Find(h);
-    if (!d) break;
-    if (d->ended) {
-      result = d->result;
-      break;
-    }
+  while (!Dialogs().Finished(h, &result)) {
     bool delivered;
     DeliverDialogCommands(h, &delivered);
     if (delivered) continue;

@@ -950,14 +950,7 @@ int32_t SdlPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle o
   if (proc) proc(h, kDialogInit, 0, context);
   int32_t result = -1;
   lastRenderTicks_ = 0;
-  for (;;) {
-    LiveDialog* d = Dialogs().Find(h);
-    if (!d) break;
-    if (d->ended) {
-      result = d->result;
-      break;
-    }
-    if (!ModalStep()) break;
+  while (!Dialogs().Finished(h, &result) && ModalStep()) {
   }
   --modalDepth_;
   Dialogs().Destroy(h);
