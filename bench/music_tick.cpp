@@ -3,14 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "audio/music.h"
+#include "ratio_report.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 
@@ -104,43 +102,13 @@ void BM_MusicTick(benchmark::State& state) {
 BENCHMARK(BM_MusicTick)->Arg(0)->Arg(1);
 
 void BM_CopyBaseline(benchmark::State& state) {
-  std::vector<uint8_t> from(kFrameSamples, 1), to(kFrameSamples);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kFrameSamples);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
+  bench::CopyBytes(state, kFrameSamples);
 }
 BENCHMARK(BM_CopyBaseline);
-
-// Prints each benchmark's time as a multiple of the baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto base = times_.find("BM_CopyBaseline");
-    if (base == times_.end() || base->second <= 0) return;
-    for (const auto& [name, t] : times_) {
-      if (name != base->first) {
-        std::printf("ratio %s / BM_CopyBaseline = %.1f\n", name.c_str(), t / base->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bench::RatioReporter reporter("BM_CopyBaseline");
+  return bench::RunWithRatios(&argc, argv, &reporter);
 }

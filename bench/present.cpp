@@ -4,13 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "display/screen.h"
 #include "platform/headless/headless.h"
+#include "ratio_report.h"
 #include "runtime/runtime.h"
 
 namespace {
@@ -18,12 +16,7 @@ namespace {
 constexpr size_t kFrameBytes = 640 * 480;
 
 void BM_BareCopy(benchmark::State& state) {
-  std::vector<uint8_t> from(kFrameBytes, 7), to(kFrameBytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), kFrameBytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
+  bench::CopyBytes(state, kFrameBytes);
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(kFrameBytes));
 }
 BENCHMARK(BM_BareCopy);
@@ -66,32 +59,10 @@ void BM_PresentFullFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentFullFrame);
 
-// Keeps the console output and remembers each benchmark's time per
-// iteration, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto bare = reporter.times.find("BM_BareCopy");
-  const auto present = reporter.times.find("BM_PresentFullFrame");
-  if (bare != reporter.times.end() && present != reporter.times.end() && bare->second > 0) {
-    std::printf("Present / bare copy: %.2f (goal: at most 3)\n", present->second / bare->second);
-  }
-  benchmark::Shutdown();
-  return 0;
+  bench::RatioReporter reporter("BM_BareCopy");
+  reporter.Goal("BM_PresentFullFrame", 3);
+  return bench::RunWithRatios(&argc, argv, &reporter);
 }

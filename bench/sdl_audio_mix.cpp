@@ -3,13 +3,10 @@
 // of the 2048 bytes the four voices read), measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "platform/sdl/sound_mixer.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -41,47 +38,18 @@ void BM_MixFourVoices(benchmark::State& state) {
 }
 BENCHMARK(BM_MixFourVoices);
 
-void Copy(benchmark::State& state, size_t bytes) {
-  std::vector<uint8_t> from(bytes, 1), to(bytes);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), bytes);
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
+void BM_CopyBaseline(benchmark::State& state) {
+  bench::CopyBytes(state, kFrames);
 }
-void BM_CopyBaseline(benchmark::State& state) { Copy(state, kFrames); }
 BENCHMARK(BM_CopyBaseline);
-void BM_CopyFourVoicesBytes(benchmark::State& state) { Copy(state, 4 * kFrames); }
+void BM_CopyFourVoicesBytes(benchmark::State& state) {
+  bench::CopyBytes(state, 4 * kFrames);
+}
 BENCHMARK(BM_CopyFourVoicesBytes);
-
-// Prints each benchmark's time as a multiple of the baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto base = times_.find("BM_CopyBaseline");
-    if (base == times_.end() || base->second <= 0) return;
-    for (const auto& [name, t] : times_) {
-      if (name != base->first) {
-        std::printf("ratio %s / BM_CopyBaseline = %.1f\n", name.c_str(), t / base->second);
-      }
-    }
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  bench::RatioReporter reporter("BM_CopyBaseline");
+  return bench::RunWithRatios(&argc, argv, &reporter);
 }

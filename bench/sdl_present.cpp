@@ -6,14 +6,11 @@
 // start-up to its first presented frame.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "platform/platform.h"
+#include "ratio_report.h"
 
 namespace {
 
@@ -121,48 +118,14 @@ void BM_StartUpToFirstFrame(benchmark::State& state) {
 BENCHMARK(BM_StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CopyBaseline(benchmark::State& state) {
-  std::vector<uint8_t> from(640 * 480, 1), to(640 * 480);
-  for (auto _ : state) {
-    std::memcpy(to.data(), from.data(), from.size());
-    benchmark::DoNotOptimize(to.data());
-    benchmark::ClobberMemory();
-  }
+  bench::CopyBytes(state, 640 * 480);
 }
 BENCHMARK(BM_CopyBaseline)->Unit(benchmark::kMicrosecond);
-
-// Prints each benchmark's time as a multiple of the baseline's.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime() * Scale(r);
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    auto base = times_.find("BM_CopyBaseline");
-    if (base == times_.end() || base->second <= 0) return;
-    for (const auto& [name, t] : times_) {
-      if (name != base->first && name.find("StartUp") == std::string::npos) {
-        std::printf("ratio %s / BM_CopyBaseline = %.1f\n", name.c_str(), t / base->second);
-      }
-    }
-  }
-
- private:
-  static double Scale(const Run& r) {
-    return r.time_unit == benchmark::kMillisecond ? 1000.0 : 1.0;
-  }
-  std::map<std::string, double> times_;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  // The start-up has no bare-copy counterpart.
+  bench::RatioReporter reporter("BM_CopyBaseline", {"StartUp"});
+  return bench::RunWithRatios(&argc, argv, &reporter);
 }
