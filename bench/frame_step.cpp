@@ -3,16 +3,10 @@
 // in flight, beside a bare clear of a 640 x 480 frame in the same run.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "app/game.h"
-#include "app/modules.h"
 #include "app/wave_play.h"
 #include "gameplay/actor_pool.h"
 #include "gameplay/enemy_shots.h"
@@ -21,24 +15,13 @@
 #include "gameplay/laser_shots.h"
 #include "gameplay/player_ship.h"
 #include "gameplay/wave_scripts.h"
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
+#include "headless_program.h"
 
 namespace {
 
 // The program started on the headless backend, once for the whole run.
 bool StartProgram() {
-  static bool started = [] {
-    std::filesystem::path config =
-        std::filesystem::temp_directory_path() / ("zentrova-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(config);
-    ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-    platform::Options options;
-    options.headless = true;
-    std::string error;
-    if (!platform::headless::Start(options, &error)) return false;
-    return StartModules() >= 0;
-  }();
+  static bool started = bench::StartHeadlessProgram();
   return started;
 }
 

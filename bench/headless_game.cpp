@@ -5,17 +5,14 @@
 
 #include <chrono>
 #include <ctime>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "app/game.h"
 #include "app/modules.h"
 #include "display/screen.h"
 #include "frontend/hall_of_fame.h"
 #include "frontend/main_window.h"
+#include "headless_program.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -24,15 +21,7 @@ namespace {
 constexpr uint32_t kMaxScore = 9999999;
 
 bool StartProgram() {
-  std::filesystem::path config =
-      std::filesystem::temp_directory_path() / ("zentrova-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(config);
-  ::setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-  platform::Options options;
-  options.headless = true;
-  std::string error;
-  if (!platform::headless::Start(options, &error)) return false;
-  if (StartModules() < 0) return false;
+  if (!bench::StartHeadlessProgram()) return false;
   gMainWindow->Show(1);
   // No score can enter the Hall of Fame, so the run ends with the game-over
   // frames instead of waiting in name entry.
