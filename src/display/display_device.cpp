@@ -67,18 +67,6 @@ Status DisplayIdentity::QueryInterface(const Guid& iid, void** out) {
   return QueryTable(iid, table, out);
 }
 
-uint32_t DisplayIdentity::AddRef() { return static_cast<uint32_t>(++object_->refCount); }
-
-uint32_t DisplayIdentity::Release() {
-  DisplayDevice* d = object_;
-  const int32_t count = --d->refCount;
-  if (count == 0) {
-    d->~DisplayDevice();
-    ObjectFree(d);
-  }
-  return static_cast<uint32_t>(count);
-}
-
 Status CreateDisplayDeviceObject(Runtime* runtime, IUnknown** out) {
   *out = nullptr;
   void* block = ObjectAlloc(sizeof(DisplayDevice));

@@ -30,16 +30,10 @@ struct DirtyList {
 };
 
 // The identity interface: owns the reference count.
-class DisplayIdentity final : public IUnknown {
+class DisplayIdentity final : public CountingIdentity<DisplayDevice> {
  public:
-  explicit DisplayIdentity(DisplayDevice* object) : object_(object) {}
+  using CountingIdentity::CountingIdentity;
   Status QueryInterface(const Guid& iid, void** out) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
-  DisplayDevice* object() const { return object_; }
-
- private:
-  DisplayDevice* object_;
 };
 
 class DisplayFrameBuffer final : public ForwardingPair<IFrameBuffer, DisplayDevice> {

@@ -55,6 +55,29 @@ void ObjectFree(void* block);
 // Test hook: make the next `count` ObjectAlloc calls fail.
 void FailNextObjectAllocs(int count);
 
+// The identity interface of an object placed in ObjectAlloc memory: it owns
+// the object's reference count (`refCount`), and the last Release destroys
+// the object and frees its memory. Each object answers QueryInterface itself.
+template <class Object>
+class CountingIdentity : public IUnknown {
+ public:
+  explicit CountingIdentity(Object* object) : object_(object) {}
+  uint32_t AddRef() override { return static_cast<uint32_t>(++object_->refCount); }
+  uint32_t Release() override {
+    Object* object = object_;  // this identity goes with the object
+    uint32_t count = static_cast<uint32_t>(--object->refCount);
+    if (count == 0) {
+      object->~Object();
+      ObjectFree(object);
+    }
+    return count;
+  }
+  Object* object() const { return object_; }
+
+ protected:
+  Object* object_;
+};
+
 // A non-identity interface pair: QueryInterface, AddRef and Release forward
 // to the object's controlling interface (`outer`).
 template <class Interface, class Object>

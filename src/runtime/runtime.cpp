@@ -20,11 +20,6 @@ constexpr const char* kWindowClassName = "StdWnd";
 constexpr uint16_t kIconId = 1000;
 constexpr int32_t kIconSide = 32;
 
-void DestroyRuntime(Runtime* runtime) {
-  runtime->~Runtime();
-  ObjectFree(runtime);
-}
-
 }  // namespace
 
 Runtime::Runtime() : pairs(new Pairs(this)) { outer = &pairs->identity; }
@@ -55,15 +50,6 @@ Status RuntimeIdentity::QueryInterface(const Guid& iid, void** out) {
       {&IID_IVideoModes, &p->videoModes},
   };
   return QueryTable(iid, table, out);
-}
-
-uint32_t RuntimeIdentity::AddRef() { return static_cast<uint32_t>(++object_->refCount); }
-
-uint32_t RuntimeIdentity::Release() {
-  Runtime* runtime = object_;
-  uint32_t count = static_cast<uint32_t>(--runtime->refCount);
-  if (count == 0) DestroyRuntime(runtime);
-  return count;
 }
 
 // ---------------------------------------------------------------------------

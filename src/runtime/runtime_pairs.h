@@ -5,15 +5,10 @@
 #include "runtime/runtime.h"
 
 // Identity: the controlling interface that owns the reference count.
-class RuntimeIdentity final : public IUnknown {
+class RuntimeIdentity final : public CountingIdentity<Runtime> {
  public:
-  explicit RuntimeIdentity(Runtime* object) : object_(object) {}
+  using CountingIdentity::CountingIdentity;
   Status QueryInterface(const Guid& iid, void** out) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
-
- private:
-  Runtime* object_;
 };
 
 class RuntimeRoot final : public ForwardingPair<IRuntime, Runtime> {

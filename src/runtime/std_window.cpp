@@ -14,23 +14,10 @@ namespace {
 
 constexpr uint32_t kVkReturn = 0x0D;
 
-class WindowIdentity final : public IUnknown {
+class WindowIdentity final : public CountingIdentity<StdWindow> {
  public:
-  explicit WindowIdentity(StdWindow* object) : object_(object) {}
+  using CountingIdentity::CountingIdentity;
   Status QueryInterface(const Guid& iid, void** out) override;
-  uint32_t AddRef() override { return static_cast<uint32_t>(++object_->refCount); }
-  uint32_t Release() override {
-    StdWindow* window = object_;
-    uint32_t count = static_cast<uint32_t>(--window->refCount);
-    if (count == 0) {
-      window->~StdWindow();
-      ObjectFree(window);
-    }
-    return count;
-  }
-
- private:
-  StdWindow* object_;
 };
 
 class WindowHost final : public ForwardingPair<IDisplayHost, StdWindow> {
