@@ -16,6 +16,22 @@
 
 namespace platform::sdl {
 
+namespace {
+
+// The items of a list or drop-down list, one selectable row each; picking a
+// row that is not selected yet selects it.
+void ListRows(const LiveDialog& d, const LiveControl& c, std::vector<DialogInput>* input) {
+  for (size_t i = 0; i < c.items.size(); ++i) {
+    ImGui::PushID(static_cast<int>(i));
+    bool selected = static_cast<int32_t>(i) == c.selected;
+    if (ImGui::Selectable(c.items[i].c_str(), selected) && !selected)
+      input->push_back({DialogInput::Select, d.handle, c.def.id, static_cast<int32_t>(i)});
+    ImGui::PopID();
+  }
+}
+
+}  // namespace
+
 bool ImguiDialogs::Init(SDL_Window* window, void* glContext, std::string* error) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
@@ -162,13 +178,7 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
       // three items.
       ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
       if (ImGui::BeginListBox("##list", ImVec2(r.width, r.height))) {
-        for (size_t i = 0; i < c.items.size(); ++i) {
-          ImGui::PushID(static_cast<int>(i));
-          bool selected = static_cast<int32_t>(i) == c.selected;
-          if (ImGui::Selectable(c.items[i].c_str(), selected) && !selected)
-            input->push_back({DialogInput::Select, d.handle, c.def.id, static_cast<int32_t>(i)});
-          ImGui::PopID();
-        }
+        ListRows(d, c, input);
         ImGui::EndListBox();
       }
       ImGui::PopStyleVar();
@@ -180,13 +190,7 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
                               ? c.items[c.selected].c_str()
                               : "";
       if (ImGui::BeginCombo("##drop", shown)) {
-        for (size_t i = 0; i < c.items.size(); ++i) {
-          ImGui::PushID(static_cast<int>(i));
-          bool selected = static_cast<int32_t>(i) == c.selected;
-          if (ImGui::Selectable(c.items[i].c_str(), selected) && !selected)
-            input->push_back({DialogInput::Select, d.handle, c.def.id, static_cast<int32_t>(i)});
-          ImGui::PopID();
-        }
+        ListRows(d, c, input);
         ImGui::EndCombo();
       }
       break;
