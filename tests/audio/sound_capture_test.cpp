@@ -10,6 +10,7 @@
 #include "runtime/resources.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
+#include "song_reference.h"
 
 namespace {
 
@@ -58,15 +59,6 @@ class SoundCapture : public ::testing::Test {
     return out;
   }
   size_t Now() { return size_t(headless::Now()) * 22050 / 1000; }
-  std::vector<uint8_t> Song(int song, int n) {
-    MusicTrack a, b;
-    SetUpTrack(&a, 2 * song);
-    SetUpTrack(&b, 2 * song + 1);
-    std::vector<uint8_t> out(n, 128);
-    AddTrackSamples(&a, MusicNotes, out.data(), n);
-    AddTrackSamples(&b, MusicNotes, out.data(), n);
-    return out;
-  }
 
   IStdWindow* window_ = nullptr;
 };
@@ -87,7 +79,7 @@ TEST_F(SoundCapture, FunkyOpensWithItsBassAloneAndPlaysWithoutASeam) {
   StartMusic(0);
   Play(4500);
   std::vector<uint8_t> heard = Heard(start, 4 * 22050);
-  EXPECT_EQ(heard, Song(0, 4 * 22050));
+  EXPECT_EQ(heard, ReferenceSong(0, 4 * 22050));
   // Only the bass: note 50 (151-sample periods), then note 38 (302).
   EXPECT_EQ(RisingEdgePeriod(heard, 0, 2756), 151);
   EXPECT_EQ(RisingEdgePeriod(heard, 2756, 11024), 151);
@@ -111,7 +103,7 @@ TEST_F(SoundCapture, EffectsPlayOverTheMusicUnlessSwitchedOff) {
   Play(800);
 
   const int n = 6000;
-  std::vector<uint8_t> song = Song(1, int(loud - songStart) + n);
+  std::vector<uint8_t> song = ReferenceSong(1, int(loud - songStart) + n);
   // Effects off: the music alone.
   std::vector<uint8_t> heard = Heard(quiet, n);
   EXPECT_EQ(heard, std::vector<uint8_t>(song.begin() + (quiet - songStart),

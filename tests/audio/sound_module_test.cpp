@@ -5,6 +5,7 @@
 #include "audio/music.h"
 #include "audio/sound_effects.h"
 #include "settings/settings.h"
+#include "song_reference.h"
 #include "sound_fakes.h"
 
 namespace {
@@ -37,16 +38,6 @@ class SoundModule : public fakes::SoundModuleTest {
     started_ = true;
   }
   fakes::Buffer* Stream() { return sound.buffers.back(); }  // made after the effects
-  // Song `song` as the sequencer renders it from its start, n samples.
-  std::vector<uint8_t> Reference(int song, int n) {
-    MusicTrack a, b;
-    SetUpTrack(&a, 2 * song);
-    SetUpTrack(&b, 2 * song + 1);
-    std::vector<uint8_t> out(n, 128);
-    AddTrackSamples(&a, MusicNotes, out.data(), n);
-    AddTrackSamples(&b, MusicNotes, out.data(), n);
-    return out;
-  }
   bool started_ = false;
 };
 
@@ -62,7 +53,7 @@ TEST_F(SoundModule, InitMakesThreeEffectsThenASilentStreamWithTheSongsStart) {
   // The stream: song 0's first second written, the second still silent.
   ASSERT_EQ(Stream()->data.size(), kStreamLength);
   std::vector<uint8_t> first(Stream()->data.begin(), Stream()->data.begin() + 22050);
-  EXPECT_EQ(first, Reference(0, 22050));
+  EXPECT_EQ(first, ReferenceSong(0, 22050));
   for (uint32_t i = 22050; i < kStreamLength; ++i) ASSERT_EQ(Stream()->data[i], 128) << i;
   EXPECT_EQ(Music.cursor, 22050u);
   EXPECT_FALSE(Stream()->playing);
@@ -166,7 +157,7 @@ TEST_F(SoundModule, TicksRefillBehindThePlayPosition) {
 
   // What was written is the song without a seam: three buffer lengths of
   // it so far, the last two seconds of them in the stream now.
-  std::vector<uint8_t> song = Reference(0, 3 * 44100);
+  std::vector<uint8_t> song = ReferenceSong(0, 3 * 44100);
   EXPECT_EQ(s->data, std::vector<uint8_t>(song.begin() + 2 * 44100, song.end()));
 }
 
@@ -181,7 +172,7 @@ TEST_F(SoundModule, StartRestartsTheSongAndStopHaltsTheStream) {
   EXPECT_TRUE(Stream()->playing);
   EXPECT_EQ(Stream()->play, 0u);
   std::vector<uint8_t> first(Stream()->data.begin(), Stream()->data.begin() + 22050);
-  EXPECT_EQ(first, Reference(1, 22050));
+  EXPECT_EQ(first, ReferenceSong(1, 22050));
 
   sound.writes.clear();
   sound.failPositions = true;
