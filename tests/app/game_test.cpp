@@ -2,36 +2,14 @@
 
 #include <utility>
 
-#include "app/trace.h"
-
-#include <filesystem>
-#include "support/trace_reader.h"
 #include "app/wave_play.h"
-#include "gameplay/world_fixture.h"
 #include "input/input.h"
 #include "platform/headless/headless.h"
+#include "traced_world.h"
 
 namespace {
 
-class GameTest : public WorldTest {
- protected:
-  void SetUp() override {
-    WorldTest::SetUp();
-    tracePath_ = TempTracePath(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::string error;
-    ASSERT_TRUE(TraceOpen(tracePath_, &error)) << error;
-  }
-  void TearDown() override {
-    TraceClose();
-    std::filesystem::remove(tracePath_);
-    WorldTest::TearDown();
-  }
-  std::vector<TraceLine> Trace() {
-    TraceClose();
-    return ReadTrace(tracePath_);
-  }
-  std::string tracePath_;
-};
+using GameTest = TracedWorldTest;
 
 TEST_F(GameTest, WavesCycleAndWavesFiveAndTenGrantAShip) {
   // Skip every wave, then abort from the pause in the second cycle.

@@ -1,46 +1,33 @@
 #include "app/wave_play.h"
 
 #include "app/game.h"
-#include "app/trace.h"
-
-#include <filesystem>
-#include "support/trace_reader.h"
 #include "gameplay/enemy_shots.h"
 #include "gameplay/explosions.h"
 #include "gameplay/hud.h"
 #include "gameplay/laser_shots.h"
 #include "gameplay/player_ship.h"
 #include "gameplay/starfield.h"
-#include "gameplay/world_fixture.h"
 #include "input/input.h"
 #include "platform/headless/headless.h"
 #include "settings/settings.h"
+#include "traced_world.h"
 
 namespace {
 
-class WavePlayTest : public WorldTest {
+class WavePlayTest : public TracedWorldTest {
  protected:
   void SetUp() override {
-    WorldTest::SetUp();
+    TracedWorldTest::SetUp();
     LayoutHud();
     ResetShip();
     ResetLasers();
     ResetEnemyShots();
     ResetExplosions();
     SetControlMode(1);
-    tracePath_ = TempTracePath(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::string error;
-    ASSERT_TRUE(TraceOpen(tracePath_, &error)) << error;
   }
   void TearDown() override {
-    TraceClose();
-    std::filesystem::remove(tracePath_);
     for (int key : {kKeyShift, kKeyControl, kKeyPrior, kKeyEscape}) SetKey(key, false);
-    WorldTest::TearDown();
-  }
-  std::vector<TraceLine> Trace() {
-    TraceClose();
-    return ReadTrace(tracePath_);
+    TracedWorldTest::TearDown();
   }
   // Plays wave 1 with a shot already falling onto the ship, which is lost
   // in the second frame.
@@ -50,7 +37,6 @@ class WavePlayTest : public WorldTest {
     RunScriptFromNow(script);
     PlayWave(1);
   }
-  std::string tracePath_;
 };
 
 // The skip chord, pressed after `ms`.
