@@ -15,11 +15,20 @@ class Window : public rt::RuntimeTest {
     RuntimeTest::SetUp();
     object = MakeWindow();
   }
-  Status Attach(FakeDisplay* display) {
+  Status Attach(IDisplay* display) {
     IDisplayHost* host = Query<IDisplayHost>(window, IID_IDisplayHost);
     Status status = host->AttachDisplay(display);
     host->Release();
     return status;
+  }
+  // The real display object over the 640 x 480 frame, attached to the window.
+  void AttachRealDisplay(IDisplay** display) {
+    ASSERT_EQ(runtime->CreateInstance(CLSID_DisplayDevice, IID_IDisplay,
+                                      reinterpret_cast<void**>(display)),
+              S_OK);
+    Rect frame{0, 0, 640, 480};
+    (*display)->SetRect(&frame);
+    ASSERT_EQ(Attach(*display), S_OK);
   }
   intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) {
     return Os().SendMessage(object->handle, message, wParam, lParam);
@@ -259,14 +268,7 @@ TEST_F(Window, MouseMessagesReachEachDisplayInItsOwnCoordinates) {
 
 TEST_F(Window, MouseThroughTheRealDisplay) {
   IDisplay* display = nullptr;
-  ASSERT_EQ(runtime->CreateInstance(CLSID_DisplayDevice, IID_IDisplay,
-                                    reinterpret_cast<void**>(&display)),
-            S_OK);
-  Rect frame{0, 0, 640, 480};
-  display->SetRect(&frame);
-  IDisplayHost* host = Query<IDisplayHost>(window, IID_IDisplayHost);
-  ASSERT_EQ(host->AttachDisplay(display), S_OK);
-  host->Release();
+  ASSERT_NO_FATAL_FAILURE(AttachRealDisplay(&display));
   const Rect start = ClientRect();
   Rect place{start.left, start.top, start.left + 800, start.top + 600};
   window->SetClientScreenRect(&place);
@@ -283,14 +285,7 @@ TEST_F(Window, MouseThroughTheRealDisplay) {
 // frame where a player expects it.
 TEST_F(Window, FrameLandsCentredInEveryMode) {
   IDisplay* display = nullptr;
-  ASSERT_EQ(runtime->CreateInstance(CLSID_DisplayDevice, IID_IDisplay,
-                                    reinterpret_cast<void**>(&display)),
-            S_OK);
-  Rect frame{0, 0, 640, 480};
-  display->SetRect(&frame);
-  IDisplayHost* host = Query<IDisplayHost>(window, IID_IDisplayHost);
-  ASSERT_EQ(host->AttachDisplay(display), S_OK);
-  host->Release();
+  ASSERT_NO_FATAL_FAILURE(AttachRealDisplay(&display));
   IFrameBuffer* buffer = Query<IFrameBuffer>(display, IID_IFrameBuffer);
   ASSERT_EQ(buffer->CreateBuffer(640, 480, 0), S_OK);
   IPresenter* presenter = Query<IPresenter>(display, IID_IPresenter);
