@@ -179,8 +179,8 @@ Status DisplayCanvas::FillBox(const Rect* box, uint8_t colour) {
   int32_t pitch = 0;
   Status s = d->frameBuffer.Lock(&bits, &pitch);
   if (Failed(s)) return s;
-  const Rect area = IntersectRect(*box, d->Frame());
-  if (!IsEmptyRect(area)) {
+  const Rect area = Intersect(*box, d->Frame());
+  if (!IsEmpty(area)) {
     for (int32_t row = area.top; row < area.bottom; ++row) {
       std::memset(bits + size_t(row) * pitch + area.left, colour, size_t(area.right - area.left));
     }
@@ -274,8 +274,8 @@ Status DisplayCanvas::DrawBitmap(int32_t id, int32_t x, int32_t y) {
   if (Failed(s)) return s;
   const Rect placed{x, y, int32_t(std::min<int64_t>(int64_t(x) + image.width, INT32_MAX)),
                     int32_t(std::min<int64_t>(int64_t(y) + image.height, INT32_MAX))};
-  const Rect area = IntersectRect(placed, d->Frame());
-  if (!IsEmptyRect(area)) {
+  const Rect area = Intersect(placed, d->Frame());
+  if (!IsEmpty(area)) {
     for (int32_t row = area.top; row < area.bottom; ++row) {
       const uint8_t* src = image.pixels.data() + size_t(row - y) * image.width;
       uint8_t* dst = bits + size_t(row) * pitch;

@@ -1,7 +1,6 @@
 // DisplayDevice: creation, interface lookup and destruction.
 #include "display/display_device.h"
 
-#include <algorithm>
 #include <new>
 
 namespace {
@@ -84,9 +83,4 @@ DisplayDevice* DisplayDeviceOf(IUnknown* anyInterface) {
   DisplayDevice* device = ours ? ours->object() : nullptr;
   identity->Release();
   return device;
-}
-
-Rect IntersectRect(const Rect& a, const Rect& b) {
-  return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-              std::min(a.bottom, b.bottom)};
 }

@@ -183,11 +183,6 @@ class DisplayDevice {
 // The object behind any of the nine interfaces (every pair is a member).
 DisplayDevice* DisplayDeviceOf(IUnknown* anyInterface);
 
-// Intersection of two rectangles; empty (right <= left or bottom <= top)
-// when they do not meet.
-Rect IntersectRect(const Rect& a, const Rect& b);
-inline bool IsEmptyRect(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
-
 // The size x size square at (x, y), its far edges held inside the int32
 // range.
 inline Rect SquareAt(int32_t x, int32_t y, int32_t size) {

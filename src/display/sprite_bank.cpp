@@ -149,11 +149,10 @@ Status DisplaySpriteBank::DrawSprite(int32_t x, int32_t y, int32_t index, int32_
   SpriteBankData* bank = BankOfSize(d, size);
   if (bank && index >= 0 && index < bank->spriteCount) {
     // Only the part inside the frame is drawn; erasing clips the same way.
-    const Rect visible = IntersectRect(SquareAt(x, y, size), d->Frame());
+    const Rect visible = Intersect(SquareAt(x, y, size), d->Frame());
     // A square needs its record before it is drawn: one that cannot be
     // recorded could never be erased, so it is not drawn at all.
-    if (!IsEmptyRect(visible) &&
-        (bank->recordCount < bank->recordCapacity || d->GrowRecords(bank))) {
+    if (!IsEmpty(visible) && (bank->recordCount < bank->recordCapacity || d->GrowRecords(bank))) {
       const int32_t area = size * size;
       const uint8_t* sprite = bank->sprites + size_t(index) * 2 * area;
       const uint8_t* mask = sprite + area;
@@ -190,8 +189,8 @@ Status DisplaySpriteBank::EraseSprites() {
     SpriteBankData* bank = BankOfSize(d, size);
     for (int32_t i = 0; i < bank->recordCount; ++i) {
       const Point p = bank->records[i];
-      const Rect visible = IntersectRect(SquareAt(p.x, p.y, size), frame);
-      if (IsEmptyRect(visible)) continue;
+      const Rect visible = Intersect(SquareAt(p.x, p.y, size), frame);
+      if (IsEmpty(visible)) continue;
       d->presenter.AddDirtyRect(&visible);
       const int32_t columns = visible.right - visible.left;
       if (columns == 16) {

@@ -27,6 +27,15 @@ struct Point {
   int32_t x = 0, y = 0;
   bool operator==(const Point&) const = default;
 };
+inline bool IsEmpty(const Rect& r) {
+  return r.right <= r.left || r.bottom <= r.top;
+}
+// The part two rectangles share; Rect{} when they do not meet.
+inline Rect Intersect(const Rect& a, const Rect& b) {
+  Rect r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+         a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+  return IsEmpty(r) ? Rect{} : r;
+}
 
 namespace platform {
 

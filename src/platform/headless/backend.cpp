@@ -237,12 +237,8 @@ bool HeadlessPlatform::ClipCursor(const Rect* screenRect) {
     clipping_ = false;
     return true;
   }
-  Rect r = *screenRect;
-  r.left = std::max(r.left, 0);
-  r.top = std::max(r.top, 0);
-  r.right = std::min(r.right, screenWidth_);
-  r.bottom = std::min(r.bottom, screenHeight_);
-  if (r.right <= r.left || r.bottom <= r.top) return false;
+  Rect r = Intersect(*screenRect, Rect{0, 0, screenWidth_, screenHeight_});
+  if (IsEmpty(r)) return false;
   clip_ = r;
   clipping_ = true;
   ClampCursor();

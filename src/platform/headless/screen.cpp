@@ -115,15 +115,11 @@ int32_t HSurface::Blt(const Rect& dstRect, Surface* srcBase, const Rect& srcRect
     if (clipper_ && clipper_->Window()) {
       WindowRec* w = screen_->owner->FindWindow(clipper_->Window());
       Rect client = w && w->visible ? screen_->owner->ClientScreenRect(*w) : Rect{};
-      clip.left = std::max(clip.left, client.left);
-      clip.top = std::max(clip.top, client.top);
-      clip.right = std::min(clip.right, client.right);
-      clip.bottom = std::min(clip.bottom, client.bottom);
+      clip = Intersect(clip, client);
     }
   }
-  Rect d{std::max(dstRect.left, clip.left), std::max(dstRect.top, clip.top),
-         std::min(dstRect.right, clip.right), std::min(dstRect.bottom, clip.bottom)};
-  if (d.right <= d.left || d.bottom <= d.top) return kOk;
+  Rect d = Intersect(dstRect, clip);
+  if (IsEmpty(d)) return kOk;
   int32_t sx = srcRect.left + (d.left - dstRect.left);
   int32_t sy = srcRect.top + (d.top - dstRect.top);
   uint8_t* dst = Bits();

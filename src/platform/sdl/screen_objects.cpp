@@ -8,13 +8,6 @@
 
 namespace platform::sdl {
 
-Rect Intersect(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-         std::min(a.bottom, b.bottom)};
-  if (IsEmpty(r)) return {};
-  return r;
-}
-
 Rect Union(const Rect& a, const Rect& b) {
   if (IsEmpty(a)) return b;
   if (IsEmpty(b)) return a;

@@ -46,9 +46,7 @@ struct ScreenState {
 // dst inside dstClip, keeping the two aligned. False when nothing is left.
 bool ClipCopy(Rect* dst, Rect* src, const Rect& dstClip, const Rect& srcBounds);
 
-Rect Intersect(const Rect& a, const Rect& b);
 Rect Union(const Rect& a, const Rect& b);
-inline bool IsEmpty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
 // RGBA of all 256 hardware slots: 0 black, 255 white, 1..9 and 246..254 the
 // customary fixed colours, 10..245 palette entries 0..235 (black with none).
