@@ -37,28 +37,6 @@ std::array<platform::PaletteEntry, 256> GamePalette() {
   return colours;
 }
 
-// A settings record: windowed (so client and frame coordinates agree), mouse
-// control, default keys and sounds, and a Hall of Fame whose last five
-// places hold a score below 0, as only a damaged record can: an aborted
-// game's 0 then enters at place 16.
-std::string SettingsRecord() {
-  std::string record(1278, '\0');
-  for (int i = 0; i < 20; ++i) {
-    char* e = &record[38 * i];
-    e[0] = 16;
-    std::memset(e + 1, ' ', 32);
-    std::memcpy(e + 1, "ANONYMOUS PLAYER", 16);
-    const int32_t score = i < 15 ? 10000 - 500 * i : -1;
-    std::memcpy(e + 34, &score, 4);  // little-endian
-  }
-  record[760] = 0x10;  // ship model 0, mouse control
-  record[761] = 49;
-  record[762] = 50;
-  record[763] = 8;
-  record[765] = 0x03;  // effects and music on, not full screen
-  return record;
-}
-
 std::string Click(int at, int button) {
   const int x = 165 * button + 70;
   return std::to_string(at) + " mouse move " + std::to_string(x) + " 470\n" +
@@ -69,13 +47,15 @@ TEST(AttractScreensE2E, MenuBarGameAbortAndNameEntry) {
   e2e::TempDir dir;
   const std::string store = dir.File("config/zentrova/Software/Shareware/Zentrova/1.2");
   std::filesystem::create_directories(store);
-  ASSERT_TRUE(e2e::WriteFile(store + "/Data", SettingsRecord()));
+  ASSERT_TRUE(e2e::WriteFile(store + "/Data", e2e::WindowedSettingsRecord(15)));
 
   const std::string script =
-      "500 shot title.png\n" + Click(1000, 2) + "1600 shot instructions.png\n" +
-      Click(2000, 2) + "2600 shot title2.png\n"
+      "500 shot title.png\n" + Click(1000, 2) + "1600 shot instructions.png\n" + Click(2000, 2) +
+      "2600 shot title2.png\n"
       // NEW GAME with SHIFT held: no hyperspace introduction.
-      "3000 key down SHIFT\n" + Click(3100, 3) + "3300 key up SHIFT\n"
+      "3000 key down SHIFT\n" +
+      Click(3100, 3) +
+      "3300 key up SHIFT\n"
       "4500 shot game.png\n"
       // ESC pauses, ESC again aborts.
       "6000 key down ESC\n6050 key up ESC\n6500 key down ESC\n6550 key up ESC\n"
@@ -90,7 +70,9 @@ TEST(AttractScreensE2E, MenuBarGameAbortAndNameEntry) {
 
   const std::array<platform::PaletteEntry, 256> colours = GamePalette();
   auto palette = [&](int slot) { return colours[slot]; };
-  auto shown = [&](const char* name) { return screens::Read(e2e::ReadPng(dir.File(name)), palette); };
+  auto shown = [&](const char* name) {
+    return screens::Read(e2e::ReadPng(dir.File(name)), palette);
+  };
   EXPECT_EQ(shown("title.png"), Shown::Title);
   EXPECT_EQ(shown("instructions.png"), Shown::Instructions);
   EXPECT_EQ(shown("title2.png"), Shown::Title);
@@ -130,7 +112,8 @@ TEST(AttractScreensE2E, MenuBarGameAbortAndNameEntry) {
   int32_t score;
   std::memcpy(&score, e + 34, 4);
   EXPECT_EQ(score, 0);
-  EXPECT_EQ(saved.compare(38 * 16, 38, SettingsRecord(), 38 * 15, 38), 0);  // moved down
+  EXPECT_EQ(saved.compare(38 * 16, 38, e2e::WindowedSettingsRecord(15), 38 * 15, 38),
+            0);  // moved down
 }
 
 }  // namespace

@@ -14,24 +14,6 @@
 
 namespace {
 
-// Windowed (client and frame coordinates agree), mouse control, the default
-// keys, both sounds, the default Hall of Fame.
-std::string WindowedRecord() {
-  std::string record(1278, '\0');
-  for (int i = 0; i < 20; ++i) {
-    char* e = &record[38 * i];
-    e[0] = 16;
-    std::memset(e + 1, ' ', 32);
-    std::memcpy(e + 1, "ANONYMOUS PLAYER", 16);
-    const int32_t score = 10000 - 500 * i;
-    std::memcpy(e + 34, &score, 4);
-  }
-  record[760] = 0x10;
-  record[761] = 49, record[762] = 50, record[763] = 8;
-  record[765] = 0x03;
-  return record;
-}
-
 std::string Press(int at, const char* key) {
   return std::to_string(at) + " key down " + key + "\n" + std::to_string(at + 50) + " key up " +
          key + "\n";
@@ -41,7 +23,7 @@ TEST(PreferencesEndToEnd, ChoicesAreStoredAtOnceAndUsedByTheNextRun) {
   e2e::TempDir dir;
   const std::string store = dir.File("config/zentrova/Software/Shareware/Zentrova/1.2");
   std::filesystem::create_directories(store);
-  ASSERT_TRUE(e2e::WriteFile(store + "/Data", WindowedRecord()));
+  ASSERT_TRUE(e2e::WriteFile(store + "/Data", e2e::WindowedSettingsRecord()));
 
   // PREFERENCES on the menu bar; keyboard control, the Firebird, and J, L
   // and K as left, right and fire; OK. Then the program is killed before it
@@ -69,13 +51,14 @@ TEST(PreferencesEndToEnd, ChoicesAreStoredAtOnceAndUsedByTheNextRun) {
   EXPECT_EQ(saved[762], 'L');
   EXPECT_EQ(saved[763], 'K');
   EXPECT_EQ(saved[765], 0x03) << "sounds on, windowed, no stretch";
-  EXPECT_EQ(saved.compare(0, 760, WindowedRecord(), 0, 760), 0) << "Hall of Fame kept";
+  EXPECT_EQ(saved.compare(0, 760, e2e::WindowedSettingsRecord(), 0, 760), 0) << "Hall of Fame kept";
 
   // The next run: a game without the introduction, steered with L and fired
   // with K.
   const std::string second =
       "500 key down SHIFT\n520 key down SPACE\n600 key up SPACE\n620 key up SHIFT\n"
-      "4000 key down L\n5000 key up L\n" + Press(5200, "K") + "6000 close\n";
+      "4000 key down L\n5000 key up L\n" +
+      Press(5200, "K") + "6000 close\n";
   e2e::RunResult run = e2e::RunHeadless(dir, second, {"--trace", dir.File("trace.jsonl")});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   std::vector<TraceLine> trace = ReadTrace(dir.File("trace.jsonl"));

@@ -18,24 +18,6 @@
 
 namespace {
 
-// Windowed (client and frame coordinates agree), mouse control, both sounds
-// on, soundtrack 0, the default Hall of Fame.
-std::string WindowedRecord() {
-  std::string record(1278, '\0');
-  for (int i = 0; i < 20; ++i) {
-    char* e = &record[38 * i];
-    e[0] = 16;
-    std::memset(e + 1, ' ', 32);
-    std::memcpy(e + 1, "ANONYMOUS PLAYER", 16);
-    const int32_t score = 10000 - 500 * i;
-    std::memcpy(e + 34, &score, 4);
-  }
-  record[760] = 0x10;
-  record[761] = 49, record[762] = 50, record[763] = 8;
-  record[765] = 0x03;
-  return record;
-}
-
 std::vector<int> Centered(const uint8_t* bytes, size_t n) {
   std::vector<int> v(n);
   for (size_t i = 0; i < n; ++i) v[i] = bytes[i] - 128;
@@ -49,7 +31,9 @@ std::vector<int> Sample(uint16_t id) {
   return Centered(data, size);
 }
 
-size_t SampleAt(uint32_t ms) { return size_t(ms) * 22050 / 1000; }
+size_t SampleAt(uint32_t ms) {
+  return size_t(ms) * 22050 / 1000;
+}
 
 // Explains a capture as the soundtrack plus the three effects, each effect
 // one voice that a replay restarts, mixed and clamped as the device does.
@@ -63,8 +47,11 @@ class Decomposition {
   };
   Decomposition(const std::vector<int>& mix, std::vector<int> music, size_t musicStart,
                 std::vector<std::vector<int>> effects)
-      : mix_(mix), music_(std::move(music)), musicStart_(musicStart),
-        effects_(std::move(effects)), playing_(effects_.size(), kNone) {}
+      : mix_(mix),
+        music_(std::move(music)),
+        musicStart_(musicStart),
+        effects_(std::move(effects)),
+        playing_(effects_.size(), kNone) {}
 
   // Explains [musicStart, end); false with `failedAt` set where it cannot.
   bool Explain(size_t end, size_t* failedAt) {
@@ -159,7 +146,7 @@ TEST(SoundEndToEnd, EffectsAndSoundtrackAreHeardWhenTheGameMakesThem) {
   e2e::TempDir dir;
   const std::string store = dir.File("config/zentrova/Software/Shareware/Zentrova/1.2");
   std::filesystem::create_directories(store);
-  ASSERT_TRUE(e2e::WriteFile(store + "/Data", WindowedRecord()));
+  ASSERT_TRUE(e2e::WriteFile(store + "/Data", e2e::WindowedSettingsRecord()));
 
   // NEW GAME without the introduction, the ship at the right edge, then fire
   // as fast as the gun lets it until it overheats.
@@ -183,8 +170,8 @@ TEST(SoundEndToEnd, EffectsAndSoundtrackAreHeardWhenTheGameMakesThem) {
 
   std::vector<uint8_t> beepBytes(kBeepLength);
   RenderNote(beepBytes.data(), kBeepLength, kBeepNote);
-  const std::vector<std::vector<int>> effects = {
-      Sample(1001), Sample(1000), Centered(beepBytes.data(), kBeepLength)};
+  const std::vector<std::vector<int>> effects = {Sample(1001), Sample(1000),
+                                                 Centered(beepBytes.data(), kBeepLength)};
   ASSERT_FALSE(effects[SoundExplosion].empty());
   ASSERT_FALSE(effects[SoundShot].empty());
 

@@ -69,6 +69,24 @@ bool WriteFile(const std::string& path, const std::string& text) {
   return static_cast<bool>(out);
 }
 
+std::string WindowedSettingsRecord(int scoredPlaces) {
+  std::string record(1278, '\0');
+  for (int i = 0; i < 20; ++i) {
+    char* e = &record[38 * i];
+    e[0] = 16;
+    std::memset(e + 1, ' ', 32);
+    std::memcpy(e + 1, "ANONYMOUS PLAYER", 16);
+    const int32_t score = i < scoredPlaces ? 10000 - 500 * i : -1;
+    std::memcpy(e + 34, &score, 4);  // little-endian
+  }
+  record[760] = 0x10;  // ship model 0, mouse control
+  record[761] = 49;
+  record[762] = 50;
+  record[763] = 8;
+  record[765] = 0x03;  // effects and music on, not full screen
+  return record;
+}
+
 RunResult RunProgram(const TempDir& dir, const RunOptions& options, const std::string& program) {
   RunResult result;
   std::string binary = program.empty() ? ZT_BINARY : program;

@@ -82,4 +82,11 @@ Wav ReadWav(const std::string& path);
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& text);
 
+// A 1278-byte settings record: windowed (so client and frame coordinates
+// agree), ship model 0, mouse control, the default keys, effects and music
+// on, soundtrack 0, and the default Hall of Fame in its first scoredPlaces
+// places. The places after those hold a score below 0, as only a damaged
+// record can, so an aborted game's 0 enters right after them.
+std::string WindowedSettingsRecord(int scoredPlaces = 20);
+
 }  // namespace e2e
