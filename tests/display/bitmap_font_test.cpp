@@ -8,7 +8,7 @@ namespace {
 
 using fixtures::BuildFont;
 using fixtures::MakeStream;
-using fixtures::TestFontSpec;
+using fixtures::TestFontShape;
 using fixtures::TestMalloc;
 
 TEST(BitmapFont, LoadsMetricsWidthsAndExpandedGlyphs) {
@@ -16,7 +16,7 @@ TEST(BitmapFont, LoadsMetricsWidthsAndExpandedGlyphs) {
   BitmapFont* font = CreateBitmapFont(&heap);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->colour, 255);
-  auto* stream = MakeStream(BuildFont(TestFontSpec()));
+  auto* stream = MakeStream(BuildFont(TestFontShape()));
   LoadBitmapFont(font, stream);
   stream->Release();
 
@@ -47,7 +47,7 @@ TEST(BitmapFont, GlyphsBeyondTheBitCountGetNoPicture) {
   BitmapFont* font = CreateBitmapFont(&heap);
   // Announce 100 bits fewer than the glyphs need: the last glyphs (126 and
   // 127, 72 bits each) cannot be given pixels that lie inside the store.
-  auto* stream = MakeStream(BuildFont(TestFontSpec(), -100));
+  auto* stream = MakeStream(BuildFont(TestFontShape(), -100));
   LoadBitmapFont(font, stream);
   stream->Release();
   EXPECT_NE(font->glyphs[125].pixels, nullptr);
@@ -65,7 +65,7 @@ TEST(BitmapFont, GlyphsBeyondTheBitCountGetNoPicture) {
 
 TEST(BitmapFont, ShortOrFailingStreamsLeaveWhatWasRead) {
   TestMalloc heap;
-  auto bytes = BuildFont(TestFontSpec());
+  auto bytes = BuildFont(TestFontShape());
   struct Case {
     const char* what;
     size_t keep;

@@ -34,7 +34,7 @@ class Canvas : public world::DisplayWorld {
 };
 
 TEST_F(Canvas, GlyphCellOpaqueAndNot) {
-  const auto font = fixtures::TestFontSpec();
+  const auto font = fixtures::TestFontShape();
   for (int opaque : {0, 1}) {
     Fill(7);
     ASSERT_EQ(gCanvas->DrawString(10, 100, "A", 101, opaque), S_OK);

@@ -84,7 +84,7 @@ class DisplayWorld : public ::testing::Test {
 
   void UseTestFont() {
     IMalloc* m = RuntimeAllocator();
-    auto* stream = fixtures::MakeStream(fixtures::BuildFont(fixtures::TestFontSpec()));
+    auto* stream = fixtures::MakeStream(fixtures::BuildFont(fixtures::TestFontShape()));
     device->UseFontStream(m, stream);
     stream->Release();
     m->Release();

@@ -102,7 +102,7 @@ inline void Put32(std::vector<uint8_t>& v, size_t at, uint32_t x) {
 
 // ---------------------------------------------------------------------------
 // BFNT: header, 256 widths, glyph bits least significant bit first.
-struct FontSpec {
+struct FontShape {
   uint8_t height = 12;
   uint8_t ascent = 9;
   uint8_t first = 32;
@@ -112,21 +112,21 @@ struct FontSpec {
   std::function<bool(int c, int column, int row)> ink = [](int, int, int) { return false; };
 };
 
-inline std::vector<uint8_t> BuildFont(const FontSpec& spec, int32_t bitCountAdjust = 0) {
+inline std::vector<uint8_t> BuildFont(const FontShape& shape, int32_t bitCountAdjust = 0) {
   std::vector<bool> bits;
-  for (int c = spec.first; c <= spec.last; ++c) {
-    for (int row = 0; row < spec.height; ++row) {
-      for (int col = 0; col < spec.widths[c]; ++col) bits.push_back(spec.ink(c, col, row));
+  for (int c = shape.first; c <= shape.last; ++c) {
+    for (int row = 0; row < shape.height; ++row) {
+      for (int col = 0; col < shape.widths[c]; ++col) bits.push_back(shape.ink(c, col, row));
     }
   }
   const uint32_t bitCount = static_cast<uint32_t>(int64_t(bits.size()) + bitCountAdjust);
   std::vector<uint8_t> out(8 + 256 + (bits.size() + 7) / 8, 0);
-  out[0] = spec.height;
-  out[1] = spec.ascent;
-  out[2] = spec.first;
-  out[3] = spec.last;
+  out[0] = shape.height;
+  out[1] = shape.ascent;
+  out[2] = shape.first;
+  out[3] = shape.last;
   Put32(out, 4, bitCount);
-  std::memcpy(out.data() + 8, spec.widths, 256);
+  std::memcpy(out.data() + 8, shape.widths, 256);
   for (size_t i = 0; i < bits.size(); ++i) {
     if (bits[i]) out[264 + i / 8] |= uint8_t(1u << (i % 8));
   }
@@ -138,16 +138,16 @@ inline std::vector<uint8_t> BuildFont(const FontSpec& spec, int32_t bitCountAdju
 // '#' a full block, '.' a single pixel on the baseline row; 'a' (10 wide)
 // and 'b' (1 wide) are full blocks too, for widths of 100 and 101. Other
 // glyphs have no ink.
-inline FontSpec TestFontSpec() {
-  FontSpec spec;
-  for (int c = 32; c <= 127; ++c) spec.widths[c] = 6;
-  spec.widths[int('M')] = 9;
-  spec.widths[int('W')] = 9;
-  spec.widths[int('I')] = 3;
-  spec.widths[int(' ')] = 4;
-  spec.widths[int('a')] = 10;
-  spec.widths[int('b')] = 1;
-  spec.ink = [](int c, int col, int row) {
+inline FontShape TestFontShape() {
+  FontShape shape;
+  for (int c = 32; c <= 127; ++c) shape.widths[c] = 6;
+  shape.widths[int('M')] = 9;
+  shape.widths[int('W')] = 9;
+  shape.widths[int('I')] = 3;
+  shape.widths[int(' ')] = 4;
+  shape.widths[int('a')] = 10;
+  shape.widths[int('b')] = 1;
+  shape.ink = [](int c, int col, int row) {
     if (c == 'A') {
       static const char* kA[12] = {"      ", "      ", "  #   ", " # #  ", "#   # ", "#   # ",
                                    "##### ", "#   # ", "#   # ", "      ", "      ", "      "};
@@ -157,7 +157,7 @@ inline FontSpec TestFontSpec() {
     if (c == '.') return col == 1 && row == 8;
     return false;
   };
-  return spec;
+  return shape;
 }
 
 // ---------------------------------------------------------------------------
