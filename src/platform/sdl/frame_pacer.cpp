@@ -3,7 +3,6 @@
 namespace platform::sdl {
 
 uint64_t FramePacer::NextWait(uint64_t nowNs) {
-  ++waited_;
   if (!started_) {
     started_ = true;
     origin_ = nowNs;

@@ -20,15 +20,12 @@ class FramePacer {
   // names is then consumed.
   uint64_t NextWait(uint64_t nowNs);
 
-  uint64_t FramesWaited() const { return waited_; }
-
  private:
   uint64_t Deadline(uint64_t frame) const { return origin_ + frame * kNanosPerSecond / kRate; }
 
   bool started_ = false;
   uint64_t origin_ = 0;
   uint64_t frame_ = 0;  // index of the next blank from origin_
-  uint64_t waited_ = 0;
 };
 
 }  // namespace platform::sdl

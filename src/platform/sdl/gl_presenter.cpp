@@ -113,7 +113,6 @@ void GlPresenter::Shutdown() {
 }
 
 void GlPresenter::Upload(ScreenState& screen, const Rect& source) {
-  lastUpload_ = 0;
   Rect whole{0, 0, screen.width, screen.height};
   Rect region;
   glActiveTexture(GL_TEXTURE0);
@@ -141,7 +140,6 @@ void GlPresenter::Upload(ScreenState& screen, const Rect& source) {
     glTexSubImage2D(GL_TEXTURE_2D, 0, region.left, region.top, region.Width(), region.Height(),
                     GL_RED, GL_UNSIGNED_BYTE, first);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    lastUpload_ += static_cast<size_t>(region.Width()) * static_cast<size_t>(region.Height());
   }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, paletteTex_);
@@ -151,7 +149,6 @@ void GlPresenter::Upload(ScreenState& screen, const Rect& source) {
     BuildSlotColours(screen.palette ? screen.palette->Entries() : nullptr, rgba);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    lastUpload_ += sizeof rgba;
   }
 }
 

@@ -27,9 +27,6 @@ class GlPresenter {
   // The drawable as RGB rows from the top (after Draw, before the swap).
   static std::vector<uint8_t> ReadPixels(int32_t width, int32_t height);
 
-  // Bytes sent to the GPU by the last Draw (pixels plus palette).
-  size_t LastUploadBytes() const { return lastUpload_; }
-
  private:
   void Upload(ScreenState& screen, const Rect& source);
 
@@ -38,7 +35,6 @@ class GlPresenter {
   int32_t texWidth_ = 0, texHeight_ = 0;
   uint64_t paletteVersion_ = ~uint64_t{0};
   Rect lastSource_;
-  size_t lastUpload_ = 0;
 };
 
 }  // namespace platform::sdl

@@ -1,0 +1,125 @@
+// Starting and stopping SDL, and the backend's entry points.
+#include <cstdlib>
+
+#include "platform/sdl/backend.h"
+#include "platform/sdl/sdl_platform.h"
+
+namespace platform::sdl {
+
+namespace {
+SdlPlatform* gLive = nullptr;  // for CaptureWindowPng
+}  // namespace
+
+bool SdlPlatform::Start(std::string* error) {
+  // Our own handlers turn the signals into a close request; SDL's would
+  // post a quit event that skips the window's close handling.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    *error = std::string("no video: ") + SDL_GetError();
+    return false;
+  }
+  videoStarted_ = true;
+  startTicks_ = SDL_GetTicks();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  window_ = SDL_CreateWindow("Zentrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
+                             480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    *error = std::string("no window: ") + SDL_GetError();
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    *error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  // Adaptive vsync where offered: a late frame tears instead of waiting a
+  // whole refresh. The 60 Hz pace comes from the frame pacer either way; a
+  // monitor slower than that would hold every frame back, so it gets none.
+  SDL_DisplayMode current{};
+  bool slowMonitor = SDL_GetCurrentDisplayMode(0, &current) == 0 &&
+                     current.refresh_rate > 0 && current.refresh_rate < 59;
+  if (slowMonitor) {
+    SDL_GL_SetSwapInterval(0);
+  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
+    SDL_GL_SetSwapInterval(1);
+  }
+  if (!presenter_.Init(error)) return false;
+  if (!painter_.Init(window_, gl_, error)) return false;
+
+  ReadDesktop();
+  screen_->host = this;
+  screen_->Resize(desktopWidth_, desktopHeight_);
+  screen_->bits = desktopBits_;
+
+  // The joystick is polled; its events would only fill the queue.
+  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) SDL_JoystickEventState(SDL_IGNORE);
+  // No audio is no error: the game runs silent.
+  SDL_InitSubSystem(SDL_INIT_AUDIO);
+
+  InstallCloseSignals();
+  TakeCloseRequest();
+
+  askWindowManager_ = std::getenv("XDG_CURRENT_DESKTOP") || std::getenv("DESKTOP_SESSION") ||
+                      std::getenv("WAYLAND_DISPLAY");
+  gLive = this;
+  if (const char* shot = std::getenv("ZT_SDL_SCREENSHOT")) shotPath_ = shot;
+  if (const char* n = std::getenv("ZT_SDL_SCREENSHOT_FRAME")) shotFrame_ = std::atoll(n);
+  return true;
+}
+
+void SdlPlatform::Stop() {
+  if (gLive == this) gLive = nullptr;
+  RestoreCloseSignals();
+  if (auto audio = audio_.lock()) CloseAudioOutput(*audio);
+  if (joystick_) SDL_JoystickClose(joystick_);
+  joystick_ = nullptr;
+  screen_->host = nullptr;
+  screen_->SetPalette(nullptr, nullptr);
+  if (gl_) {
+    SDL_GL_MakeCurrent(window_, gl_);
+    painter_.Shutdown();
+    presenter_.Shutdown();
+    SDL_GL_DeleteContext(gl_);
+    gl_ = nullptr;
+  }
+  if (window_) SDL_DestroyWindow(window_);
+  window_ = nullptr;
+  if (videoStarted_) SDL_Quit();
+  videoStarted_ = false;
+}
+
+void SdlPlatform::ReadDesktop() {
+  int index = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+  displayIndex_ = index < 0 ? 0 : index;
+  SDL_Rect bounds{0, 0, 640, 480};
+  SDL_GetDisplayBounds(displayIndex_, &bounds);
+  desktopX_ = bounds.x;
+  desktopY_ = bounds.y;
+  desktopWidth_ = bounds.w;
+  desktopHeight_ = bounds.h;
+  SDL_DisplayMode mode{};
+  if (SDL_GetDesktopDisplayMode(displayIndex_, &mode) == 0) {
+    desktopBits_ = SDL_BYTESPERPIXEL(mode.format) * 8;
+    if (desktopBits_ == 0) desktopBits_ = 32;
+  }
+}
+
+bool CaptureWindowPng(const std::string& path, std::string* error) {
+  if (!gLive) {
+    *error = "the SDL backend is not running";
+    return false;
+  }
+  return gLive->Capture(path, error);
+}
+
+std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error) {
+  auto p = std::make_unique<SdlPlatform>(options);
+  if (!p->Start(error)) return nullptr;
+  return p;
+}
+
+}  // namespace platform::sdl

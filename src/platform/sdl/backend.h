@@ -1,0 +1,283 @@
+// The SDL backend's one platform object, shared by its files: windows,
+// events and input, devices, dialogs, presenting.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/dialog_manager.h"
+#include "platform/platform.h"
+#include "platform/sdl/close_signals.h"
+#include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/gl_presenter.h"
+#include "platform/sdl/imgui_dialogs.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/screen_objects.h"
+#include "platform/sdl/sound_device.h"
+#include "platform/sdl/view_scaling.h"
+
+namespace platform::sdl {
+
+struct ClassRecord {
+  std::string name;
+  WindowProc proc = nullptr;
+};
+
+struct WindowRecord {
+  WindowHandle handle = 0;
+  ClassAtom atom = 0;
+  WindowProc proc = nullptr;
+  void* data = nullptr;
+  uint32_t style = 0, exStyle = 0;
+  std::string title;
+  Rect rect;  // client area = outer rectangle, in screen coordinates
+  bool visible = false, maximized = false, minimized = false;
+};
+
+inline intptr_t PackSize(int32_t w, int32_t h) { return PackPoint(w, h); }
+
+class SdlPlatform final : public Platform, public ScreenHost {
+ public:
+  explicit SdlPlatform(const Options& options) : options_(options) {}
+  ~SdlPlatform() override { Stop(); }
+
+  bool Start(std::string* error);
+  void Stop();
+
+  // ---- Platform: clock
+  uint32_t TickCount() override { return SDL_GetTicks() - startTicks_; }
+
+  // ---- Platform: windows
+  ClassAtom RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) override;
+  bool UnregisterWindowClass(ClassAtom atom) override { return classes_.erase(atom) > 0; }
+  WindowHandle CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title, uint32_t style,
+                            int32_t x, int32_t y, int32_t width, int32_t height) override;
+  bool DestroyWindow(WindowHandle window) override;
+  void SetWindowData(WindowHandle window, void* data) override {
+    if (WindowRecord* w = Find(window)) w->data = data;
+  }
+  void* GetWindowData(WindowHandle window) override {
+    WindowRecord* w = Find(window);
+    return w ? w->data : nullptr;
+  }
+  bool ShowWindow(WindowHandle window, int32_t command) override;
+  bool IsWindowVisible(WindowHandle window) override {
+    WindowRecord* w = Find(window);
+    return w && w->visible;
+  }
+  uint32_t GetWindowStyle(WindowHandle window) override {
+    WindowRecord* w = Find(window);
+    return w ? (w->style | (w->visible ? kStyleVisible : 0u)) : 0;
+  }
+  bool SetWindowStyle(WindowHandle window, uint32_t style) override;
+  bool SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+                    uint32_t flags) override;
+  bool GetWindowRect(WindowHandle window, Rect* outer) override {
+    WindowRecord* w = Find(window);
+    if (!w) return false;
+    *outer = w->rect;
+    return true;
+  }
+  // The desktop's window manager draws the real frame outside the client
+  // area and reports the client area's place: the frame here has no size.
+  bool AdjustWindowRect(Rect*, uint32_t, uint32_t) override { return true; }
+  bool GetClientRect(WindowHandle window, Rect* client) override {
+    WindowRecord* w = Find(window);
+    if (!w) return false;
+    *client = {0, 0, w->rect.Width(), w->rect.Height()};
+    return true;
+  }
+  bool ClientToScreen(WindowHandle window, Point* point) override {
+    WindowRecord* w = Find(window);
+    if (!w) return false;
+    point->x += w->rect.left;
+    point->y += w->rect.top;
+    return true;
+  }
+  bool SetWindowTitle(WindowHandle window, const char* title) override {
+    WindowRecord* w = Find(window);
+    if (!w) return false;
+    w->title = title ? title : "";
+    SDL_SetWindowTitle(window_, w->title.c_str());
+    return true;
+  }
+  std::string GetWindowTitle(WindowHandle window) override {
+    WindowRecord* w = Find(window);
+    return w ? w->title : std::string();
+  }
+  bool ActivateWindow(WindowHandle window) override {
+    if (!Find(window)) return false;
+    SDL_RaiseWindow(window_);
+    return true;
+  }
+  intptr_t DefWindowProc(WindowHandle window, uint32_t message, uintptr_t, intptr_t) override {
+    if (message == kMsgClose) DestroyWindow(window);
+    return 0;
+  }
+  int32_t ScreenWidth() override { return screen_->width; }
+  int32_t ScreenHeight() override { return screen_->height; }
+
+  // ---- Platform: messages
+  bool PeekMessage(Message* message) override;
+  bool GetMessage(Message* message) override;
+  void PostMessage(const Message& message) override { queue_.push_back(message); }
+  void PostQuitMessage(int32_t exitCode) override {
+    queue_.push_back({0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
+  }
+  intptr_t DispatchMessage(const Message& message) override {
+    // What the window system uncovers is erased before it is painted, so no
+    // stale picture stays beside the frame after a move or a mode change.
+    if (message.message == kMsgPaint) SendMessage(message.window, kMsgEraseBackground, 0, 0);
+    return SendMessage(message.window, message.message, message.wParam, message.lParam);
+  }
+  intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                       intptr_t lParam) override {
+    WindowRecord* w = Find(window);
+    if (!w || !w->proc) return 0;
+    return w->proc(window, message, wParam, lParam);
+  }
+
+  // ---- Platform: keyboard
+  void GetKeyboardState(uint8_t state[256]) override { keys_.Snapshot(state); }
+  bool AsyncKeyDown(int32_t virtualKey) override;
+
+  // ---- Platform: cursor
+  int32_t ShowCursor(bool show) override {
+    cursorCounter_ += show ? 1 : -1;
+    UpdateCursor();
+    return cursorCounter_;
+  }
+  bool ClipCursor(const Rect* screenRect) override;
+  bool SetCursorPos(int32_t x, int32_t y) override;
+  bool GetCursorPos(Point* screenPoint) override {
+    *screenPoint = cursor_;
+    return true;
+  }
+
+  // ---- Platform: joystick
+  bool JoystickGetCaps(JoystickCaps* caps) override;
+  bool JoystickGetPosition(JoystickPosition* position) override;
+
+  // ---- Platform: devices
+  int32_t CreateScreenDevice(ScreenDevice** out) override {
+    *out = NewScreenDevice(screen_);
+    return kOk;
+  }
+  int32_t CreateSoundDevice(SoundDevice** out) override;
+
+  // ---- Platform: dialogs (control state: the shared dialog manager)
+  int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
+                         void* context) override;
+  DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override {
+    DialogHandle h = Dialogs().Create(dialog, 0, owner, nullptr, nullptr, false);
+    lastRenderTicks_ = 0;  // show it at the next pump
+    return h;
+  }
+  void DestroyDialog(DialogHandle dialog) override {
+    Dialogs().Destroy(dialog);
+    DialogClosed();
+  }
+  int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
+                     uint32_t type) override;
+
+  void RequestClose() override { RaiseCloseRequest(); }
+
+  // ---- ScreenHost
+  bool ClientScreenRect(WindowHandle window, Rect* rect) override {
+    WindowRecord* w = Find(window);
+    if (!w) return false;
+    *rect = w->rect;
+    return true;
+  }
+  void DesktopMode(int32_t* width, int32_t* height, int32_t* bits) override {
+    *width = desktopWidth_;
+    *height = desktopHeight_;
+    *bits = desktopBits_;
+  }
+  void DisplayModeChanged() override;
+  int32_t WaitForVerticalBlank() override;
+  void Flush() override {
+    ++framesFlushed_;
+    Render(framesFlushed_ == shotFrame_ ? shotPath_ : std::string());
+  }
+
+  bool Capture(const std::string& path, std::string* error) { return Render(path, error); }
+
+ private:
+  WindowRecord* Find(WindowHandle h) {
+    return (main_ && main_->handle == h && h != 0) ? &*main_ : nullptr;
+  }
+  bool Stretched() const {
+    return screen_->width != desktopWidth_ || screen_->height != desktopHeight_;
+  }
+  void ReadDesktop();
+  void ApplyGeometry();
+  void PumpEvents();
+  void Translate(const SDL_Event& e);
+  void TranslateWindowEvent(const SDL_WindowEvent& e);
+  void DeliverClose();
+  void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);
+  bool Pop(Message* message);
+  Point WindowToClient(int32_t x, int32_t y);
+  Point ScreenToWindowPoint(int32_t x, int32_t y);
+  Viewport StretchView(int32_t width, int32_t height) const {
+    return FitAspect(screen_->width, screen_->height, width, height);
+  }
+  bool Render(const std::string& shot = {}, std::string* error = nullptr);
+  bool DialogsOpen() { return box_ != nullptr || !Dialogs().Dialogs().empty(); }
+  void ApplyDialogInput();
+  void RedrawDialogsIfDue();
+  bool ModalStep();
+  void DialogClosed();
+  void UpdateCursor();
+  void OpenJoystick();
+
+  Options options_;
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext gl_ = nullptr;
+  bool videoStarted_ = false;
+  GlPresenter presenter_;
+  ImguiDialogs painter_;
+  std::vector<DialogInput> dialogInput_;
+  MessageBoxState* box_ = nullptr;
+  int modalDepth_ = 0;  // modal dialogs and message boxes running
+  uint32_t lastRenderTicks_ = 0;
+  bool cursorShown_ = true;
+  std::shared_ptr<ScreenState> screen_ = std::make_shared<ScreenState>();
+  std::weak_ptr<AudioOutput> audio_;
+  uint32_t startTicks_ = 0;
+
+  std::map<ClassAtom, ClassRecord> classes_;
+  ClassAtom nextAtom_ = 0xC000;
+  std::optional<WindowRecord> main_;
+  WindowHandle nextHandle_ = 1;
+  bool fullscreenDesktop_ = false;
+  bool askWindowManager_ = false;  // a desktop session runs a window manager
+
+  int displayIndex_ = 0;
+  int32_t desktopX_ = 0, desktopY_ = 0, desktopWidth_ = 0, desktopHeight_ = 0;
+  int32_t desktopBits_ = 32;
+
+  std::deque<Message> queue_;
+  KeyboardState keys_;
+  std::array<bool, 256> sysKeyDown_{};  // went down as a system key
+  int32_t cursorCounter_ = 0;
+  Point cursor_;
+
+  SDL_Joystick* joystick_ = nullptr;
+
+  FramePacer pacer_;
+  uint64_t framesWaited_ = 0;
+  int64_t framesFlushed_ = 0;
+  std::string shotPath_;
+  int64_t shotFrame_ = 1;  // the present that ZT_SDL_SCREENSHOT captures
+};
+
+}  // namespace platform::sdl

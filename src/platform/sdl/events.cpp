@@ -1,0 +1,244 @@
+// Events into messages; keyboard and cursor.
+#include "platform/sdl/backend.h"
+
+namespace platform::sdl {
+
+void SdlPlatform::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+  if (!main_) return;
+  WindowHandle h = main_->handle;
+  // The pointer's latest place is all that matters, and a window repaints
+  // once however often it was uncovered.
+  if (message == kMsgMouseMove && !queue_.empty() && queue_.back().message == kMsgMouseMove &&
+      queue_.back().window == h) {
+    queue_.back().wParam = wParam;
+    queue_.back().lParam = lParam;
+    return;
+  }
+  if (message == kMsgPaint) {
+    for (const Message& m : queue_)
+      if (m.message == kMsgPaint && m.window == h) return;
+  }
+  queue_.push_back({h, message, wParam, lParam});
+}
+
+void SdlPlatform::DeliverClose() {
+  if (main_) {
+    queue_.push_back({main_->handle, kMsgClose, 0, 0});
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
+void SdlPlatform::PumpEvents() {
+  if (TakeCloseRequest()) DeliverClose();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Translate(e);
+}
+
+Point SdlPlatform::WindowToClient(int32_t x, int32_t y) {
+  if (!main_) return {x, y};
+  if (!Stretched()) return {x, y};
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  Point p = WindowToScreen(StretchView(ww, wh), screen_->width, screen_->height, x, y);
+  return {p.x - main_->rect.left, p.y - main_->rect.top};
+}
+
+Point SdlPlatform::ScreenToWindowPoint(int32_t x, int32_t y) {
+  if (!main_) return {x, y};
+  if (!Stretched()) return {x - main_->rect.left, y - main_->rect.top};
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return ScreenToWindow(StretchView(ww, wh), screen_->width, screen_->height, x, y);
+}
+
+void SdlPlatform::Translate(const SDL_Event& e) {
+  painter_.ProcessEvent(e);
+  bool modal = modalDepth_ > 0;
+  switch (e.type) {
+    case SDL_QUIT:
+      DeliverClose();
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.windowID == SDL_GetWindowID(window_)) TranslateWindowEvent(e.window);
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      bool down = e.type == SDL_KEYDOWN;
+      if (e.key.repeat) break;
+      keys_.Key(e.key.keysym.scancode, down);
+      uint8_t vk = VirtualKeyFromScancode(e.key.keysym.scancode);
+      if (vk == 0 || modal) break;
+      // A key pressed with Alt held is a system key until it is released,
+      // even when Alt goes up first: Alt+Enter toggles whatever the order
+      // the two keys are let go in.
+      bool alt = vk == 18 || keys_.IsDown(18) || (!down && sysKeyDown_[vk]);
+      sysKeyDown_[vk] = down && alt;
+      uint32_t msg = alt ? (down ? kMsgSysKeyDown : kMsgSysKeyUp) : (down ? kMsgKeyDown : kMsgKeyUp);
+      Post(msg, vk, 1);
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      Point c = WindowToClient(e.motion.x, e.motion.y);
+      if (main_) cursor_ = {c.x + main_->rect.left, c.y + main_->rect.top};
+      if (!modal) Post(kMsgMouseMove, keys_.IsDown(1) ? 1 : 0, PackPoint(c.x, c.y));
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      bool down = e.type == SDL_MOUSEBUTTONDOWN;
+      keys_.MouseButton(e.button.button, down);
+      if (e.button.button != SDL_BUTTON_LEFT || modal) break;
+      Point c = WindowToClient(e.button.x, e.button.y);
+      Post(down ? kMsgLButtonDown : kMsgLButtonUp, down ? 1 : 0, PackPoint(c.x, c.y));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+      if (main_) queue_.push_back({main_->handle, kMsgClose, 0, 0});
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      Post(kMsgActivateApp, 1, 0);
+      Post(kMsgActivate, 1, 0);
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      keys_.Clear();  // releases while away are never seen
+      sysKeyDown_.fill(false);
+      Post(kMsgActivateApp, 0, 0);
+      Post(kMsgActivate, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+      Post(kMsgPaint, 0, 0);
+      break;
+    case SDL_WINDOWEVENT_MOVED:
+      if (main_ && !fullscreenDesktop_) {
+        int32_t w = main_->rect.Width(), h = main_->rect.Height();
+        main_->rect.left = e.data1 - desktopX_;
+        main_->rect.top = e.data2 - desktopY_;
+        main_->rect.right = main_->rect.left + w;
+        main_->rect.bottom = main_->rect.top + h;
+      }
+      break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      if (main_ && !fullscreenDesktop_ &&
+          (e.data1 != main_->rect.Width() || e.data2 != main_->rect.Height())) {
+        main_->rect.right = main_->rect.left + e.data1;
+        main_->rect.bottom = main_->rect.top + e.data2;
+        Post(kMsgSize, main_->maximized ? 2 : 0, PackSize(e.data1, e.data2));
+      }
+      break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+      if (main_) {
+        main_->minimized = true;
+        Post(kMsgSize, 1, 0);
+      }
+      break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (main_) {
+        main_->maximized = true;
+        main_->minimized = false;
+        Post(kMsgSize, 2, PackSize(main_->rect.Width(), main_->rect.Height()));
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+      if (main_) {
+        main_->maximized = false;
+        main_->minimized = false;
+        Post(kMsgSize, 0, PackSize(main_->rect.Width(), main_->rect.Height()));
+        Post(kMsgPaint, 0, 0);
+      }
+      break;
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED: {
+      bool wasStretched = Stretched();
+      ReadDesktop();
+      if (!wasStretched && (screen_->width != desktopWidth_ || screen_->height != desktopHeight_)) {
+        screen_->Resize(desktopWidth_, desktopHeight_);
+        DisplayModeChanged();
+      }
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+bool SdlPlatform::Pop(Message* message) {
+  if (queue_.empty()) return false;
+  *message = queue_.front();
+  queue_.pop_front();
+  return true;
+}
+
+bool SdlPlatform::PeekMessage(Message* message) {
+  PumpEvents();
+  ApplyDialogInput();
+  RedrawDialogsIfDue();
+  if (Pop(message)) return true;
+  // Nothing waiting: give the processor up for a moment, waking at once if
+  // an event comes.
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, 1)) {
+    Translate(e);
+    PumpEvents();
+  }
+  return Pop(message);
+}
+
+bool SdlPlatform::GetMessage(Message* message) {
+  for (;;) {
+    PumpEvents();
+    if (Pop(message)) return message->message != kMsgQuit;
+      // A signal cannot wake SDL's wait, so wake up now and then to look.
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, 100)) Translate(e);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Keyboard, cursor, joystick
+
+bool SdlPlatform::AsyncKeyDown(int32_t virtualKey) {
+  if (virtualKey <= 0 || virtualKey > 255) return false;
+  SDL_PumpEvents();
+  int count = 0;
+  const Uint8* live = SDL_GetKeyboardState(&count);
+  for (int sc = 0; sc < count && sc < KeyboardState::kScancodes; ++sc) {
+    if (live[sc] && VirtualKeyFromScancode(sc) == virtualKey) return true;
+  }
+  Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
+  for (int b = 1; b <= 3; ++b) {
+    if ((buttons & SDL_BUTTON(b)) && VirtualKeyFromMouseButton(b) == virtualKey) return true;
+  }
+  return false;
+}
+
+bool SdlPlatform::ClipCursor(const Rect* screenRect) {
+  if (!screenRect) {
+    SDL_SetWindowMouseRect(window_, nullptr);
+    return true;
+  }
+  Point a = ScreenToWindowPoint(screenRect->left, screenRect->top);
+  Point b = ScreenToWindowPoint(screenRect->right, screenRect->bottom);
+  int ww = 0, wh = 0;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  Rect r = Intersect({a.x, a.y, b.x, b.y}, {0, 0, ww, wh});
+  if (IsEmpty(r)) return false;
+  SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
+  return SDL_SetWindowMouseRect(window_, &sr) == 0;
+}
+
+bool SdlPlatform::SetCursorPos(int32_t x, int32_t y) {
+  cursor_ = {x, y};
+  if (!main_) return true;
+  Point p = ScreenToWindowPoint(x, y);
+  SDL_WarpMouseInWindow(window_, p.x, p.y);
+  return true;
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,70 @@
+// Pacing and presentation.
+#include <stb_image_write.h>
+#include <time.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/sdl/backend.h"
+
+namespace platform::sdl {
+
+namespace {
+
+uint64_t NowNanos() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+void SleepNanos(uint64_t ns) {
+  timespec ts{static_cast<time_t>(ns / 1000000000u), static_cast<long>(ns % 1000000000u)};
+  while (clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, &ts) == EINTR) {
+  }
+}
+
+}  // namespace
+
+int32_t SdlPlatform::WaitForVerticalBlank() {
+  uint64_t wait = pacer_.NextWait(NowNanos());
+  if (wait > 0) SleepNanos(wait);
+  ++framesWaited_;
+  if (options_.maxFrames >= 0 && static_cast<int64_t>(framesWaited_) >= options_.maxFrames)
+    RequestClose();
+  return kOk;
+}
+
+// Draws the screen into the window and swaps; with a path, also writes what
+// was drawn to a PNG file first.
+bool SdlPlatform::Render(const std::string& shot, std::string* error) {
+  if (!main_ || !main_->visible || main_->minimized) {
+    if (error) *error = "no visible window";
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  SDL_PumpEvents();  // takes in a size change the window system has made
+  int dw = 0, dh = 0;
+  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  if (Stretched()) {
+    presenter_.Draw(*screen_, {0, 0, screen_->width, screen_->height}, StretchView(dw, dh), dw,
+                    dh);
+  } else {
+    presenter_.Draw(*screen_, main_->rect, {0, 0, dw, dh}, dw, dh);
+  }
+  if (DialogsOpen()) painter_.Draw(Dialogs(), box_, &dialogInput_);
+  UpdateCursor();
+  lastRenderTicks_ = SDL_GetTicks();
+  bool ok = true;
+  if (!shot.empty()) {
+    std::vector<uint8_t> rgb = GlPresenter::ReadPixels(dw, dh);
+    ok = stbi_write_png(shot.c_str(), dw, dh, 3, rgb.data(), dw * 3) != 0;
+    if (!ok) {
+      if (error) *error = "cannot write " + shot;
+      else std::fprintf(stderr, "zentrova: cannot write %s\n", shot.c_str());
+    }
+  }
+  SDL_GL_SwapWindow(window_);
+  return ok;
+}
+
+}  // namespace platform::sdl

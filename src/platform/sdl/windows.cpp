@@ -1,0 +1,162 @@
+// The program's window on the one SDL window.
+#include <algorithm>
+
+#include "platform/sdl/backend.h"
+
+namespace platform::sdl {
+
+ClassAtom SdlPlatform::RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) {
+  if (!name || !proc) return 0;
+  for (auto& [atom, c] : classes_) {
+    if (c.name == name) return 0;  // already registered
+  }
+  ClassAtom atom = nextAtom_++;
+  classes_[atom] = {name, proc};
+  if (icon && icon->width > 0 && icon->height > 0 &&
+      icon->rgba.size() >= static_cast<size_t>(icon->width) * icon->height * 4) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(icon->rgba.data()), icon->width, icon->height, 32, icon->width * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (s) {
+      SDL_SetWindowIcon(window_, s);
+      SDL_FreeSurface(s);
+    }
+  }
+  return atom;
+}
+
+WindowHandle SdlPlatform::CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title,
+                                       uint32_t style, int32_t x, int32_t y, int32_t width,
+                                       int32_t height) {
+  auto cls = classes_.find(atom);
+  // One real window: the program's main window.
+  if (cls == classes_.end() || main_) return 0;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (x == kDefaultPosition || y == kDefaultPosition) {
+    x = std::max((screen_->width - width) / 2, 0);
+    y = std::max((screen_->height - height) / 2, 0);
+  }
+  WindowRecord w;
+  w.handle = nextHandle_++;
+  w.atom = atom;
+  w.proc = cls->second.proc;
+  w.style = style & ~kStyleVisible;
+  w.exStyle = exStyle;
+  w.title = title ? title : "";
+  w.rect = {x, y, x + width, y + height};
+  main_ = w;
+  SDL_SetWindowTitle(window_, main_->title.c_str());
+  ApplyGeometry();
+  WindowHandle h = main_->handle;
+  SendMessage(h, kMsgSize, 0, PackSize(width, height));
+  if ((style & kStyleVisible) && Find(h)) ShowWindow(h, kShowShow);
+  return h;
+}
+
+bool SdlPlatform::DestroyWindow(WindowHandle window) {
+  WindowRecord* w = Find(window);
+  if (!w) return false;
+  // The smoke run's picture of how the window looked when it closed.
+  if (!shotPath_.empty() && framesFlushed_ > 0) Render(shotPath_);
+  SDL_HideWindow(window_);
+  SDL_SetWindowMouseRect(window_, nullptr);
+  if (fullscreenDesktop_ && askWindowManager_) SDL_SetWindowFullscreen(window_, 0);
+  fullscreenDesktop_ = false;
+  w->visible = false;
+  SendMessage(window, kMsgDestroy, 0, 0);
+  main_.reset();
+  // Messages still queued for it have no one to go to.
+  std::erase_if(queue_, [window](const Message& m) { return m.window == window; });
+  return true;
+}
+
+bool SdlPlatform::ShowWindow(WindowHandle window, int32_t command) {
+  WindowRecord* w = Find(window);
+  if (!w) return false;
+  bool was = w->visible;
+  switch (command) {
+    case kShowHide:
+      SDL_HideWindow(window_);
+      w->visible = false;
+      return was;
+    case kShowMaximize:
+      SDL_ShowWindow(window_);
+      SDL_MaximizeWindow(window_);
+      break;
+    case kShowNormal:
+      SDL_ShowWindow(window_);
+      if (w->maximized || w->minimized) SDL_RestoreWindow(window_);
+      break;
+    default:
+      SDL_ShowWindow(window_);
+      break;
+  }
+  w->visible = true;
+  if (!was) Post(kMsgPaint, 0, 0);
+  return was;
+}
+
+bool SdlPlatform::SetWindowStyle(WindowHandle window, uint32_t style) {
+  WindowRecord* w = Find(window);
+  if (!w) return false;
+  w->style = style & ~kStyleVisible;
+  ApplyGeometry();
+  // Showing follows the visible bit; clearing it alone hides nothing (a
+  // placement with the show flag follows a restyle).
+  if ((style & kStyleVisible) && !w->visible) ShowWindow(window, kShowShow);
+  return true;
+}
+
+bool SdlPlatform::SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width,
+                               int32_t height, uint32_t flags) {
+  WindowRecord* w = Find(window);
+  if (!w) return false;
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  bool resized = width != w->rect.Width() || height != w->rect.Height();
+  w->rect = {x, y, x + width, y + height};
+  ApplyGeometry();
+  if (resized) SendMessage(window, kMsgSize, w->maximized ? 2 : 0, PackSize(width, height));
+  if ((flags & kPosShowWindow) && Find(window)) ShowWindow(window, kShowShow);
+  return true;
+}
+
+// Puts the SDL window where the program's window is. A borderless window
+// covering the desktop, and every window of the stretched mode, is a
+// desktop-sized full-screen window; the monitor's mode never changes.
+void SdlPlatform::ApplyGeometry() {
+  if (!main_) return;
+  const WindowRecord& w = *main_;
+  bool bordered = (w.style & kStyleCaption) == kStyleCaption;
+  Rect desktop{0, 0, desktopWidth_, desktopHeight_};
+  bool full = Stretched() || (!bordered && w.rect == desktop);
+  if (full) {
+    if (!fullscreenDesktop_) {
+      // A borderless window placed over the whole monitor. Under a desktop
+      // session the window manager is also asked for full screen, so that
+      // panels stay below; without one that request is unreliable (the
+      // window can end up at another size) and the placement is enough.
+      SDL_SetWindowBordered(window_, SDL_FALSE);
+      SDL_SetWindowPosition(window_, desktopX_, desktopY_);
+      SDL_SetWindowSize(window_, desktopWidth_, desktopHeight_);
+      if (askWindowManager_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    fullscreenDesktop_ = true;
+    return;
+  }
+  if (fullscreenDesktop_ && askWindowManager_) SDL_SetWindowFullscreen(window_, 0);
+  fullscreenDesktop_ = false;
+  SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
+  SDL_SetWindowSize(window_, w.rect.Width(), w.rect.Height());
+  SDL_SetWindowPosition(window_, desktopX_ + w.rect.left, desktopY_ + w.rect.top);
+}
+
+void SdlPlatform::DisplayModeChanged() {
+  ApplyGeometry();
+  if (main_)
+    Post(kMsgDisplayChange, static_cast<uintptr_t>(screen_->bits),
+         PackSize(screen_->width, screen_->height));
+}
+
+}  // namespace platform::sdl
