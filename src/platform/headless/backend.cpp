@@ -163,9 +163,7 @@ intptr_t HeadlessPlatform::SendMessage(WindowHandle window, uint32_t message, ui
                                        intptr_t lParam) {
   WindowRec* w = FindWindow(window);
   if (!w) return 0;
-  auto cls = classes_.find(w->atom);
-  if (cls == classes_.end() || !cls->second.proc) return DefWindowProc(window, message, wParam, lParam);
-  return cls->second.proc(window, message, wParam, lParam);
+  return w->proc(window, message, wParam, lParam);
 }
 
 void HeadlessPlatform::RequestClose() {
@@ -311,7 +309,7 @@ void HeadlessPlatform::SetAppActive(bool active) {
   if (active == appActive_) return;
   appActive_ = active;
   std::vector<WindowHandle> all;
-  for (const auto& [h, w] : windows_) all.push_back(h);
+  for (const auto& [h, w] : windows_.Windows()) all.push_back(h);
   if (active) {
     if (!FindWindow(activeWindow_)) activeWindow_ = MainWindow();
     for (WindowHandle h : all) PostMessage(Message{h, kMsgActivateApp, 1, 0});

@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "platform/window_registry.h"
 
 namespace platform::headless {
 
@@ -30,21 +31,9 @@ struct FrameInsets {
 };
 FrameInsets InsetsFor(uint32_t style, uint32_t exStyle);
 
-struct WindowClassRec {
-  std::string name;
-  WindowProc proc = nullptr;
-};
-
-struct WindowRec {
-  WindowHandle handle = 0;
-  ClassAtom atom = 0;
-  std::string title;
-  uint32_t style = 0, exStyle = 0;  // style without the visible and maximize bits
+struct WindowRec : WindowRecBase {
   Rect outer;
   Rect restoreOuter;  // while maximized: the rectangle to restore
-  bool visible = false;
-  bool maximized = false;
-  void* data = nullptr;
   int32_t sentWidth = -1, sentHeight = -1;  // client size of the last kMsgSize
 };
 
@@ -192,11 +181,8 @@ class HeadlessPlatform final : public Platform {
   bool quitPending_ = false;
   int32_t quitCode_ = 0;
 
-  std::map<ClassAtom, WindowClassRec> classes_;
-  ClassAtom nextAtom_ = 0xC000;
-  std::map<WindowHandle, WindowRec> windows_;
+  WindowRegistry<WindowRec> windows_;
   std::vector<WindowHandle> zOrder_;  // topmost first
-  WindowHandle nextWindow_ = 0x100;
   WindowHandle activeWindow_ = 0;
   bool appActive_ = true;
 

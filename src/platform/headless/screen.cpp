@@ -215,7 +215,7 @@ void HeadlessPlatform::SetDisplaySize(int32_t width, int32_t height, int32_t bit
   clipping_ = false;  // a mode change frees the cursor
   ClampCursor();
   std::vector<WindowHandle> all;
-  for (const auto& [h, w] : windows_) all.push_back(h);
+  for (const auto& [h, w] : windows_.Windows()) all.push_back(h);
   for (WindowHandle h : all)
     SendMessage(h, kMsgDisplayChange, static_cast<uintptr_t>(bits), PackPoint(width, height));
 }

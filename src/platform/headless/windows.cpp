@@ -26,30 +26,21 @@ FrameInsets InsetsFor(uint32_t style, uint32_t exStyle) {
 }
 
 ClassAtom HeadlessPlatform::RegisterWindowClass(const char* name, WindowProc proc, const Icon*) {
-  if (!name || !*name || !proc) return 0;
-  for (const auto& [atom, cls] : classes_)
-    if (cls.name == name) return 0;  // already registered
-  ClassAtom atom = nextAtom_++;
-  classes_[atom] = WindowClassRec{name, proc};
-  return atom;
+  return windows_.RegisterClass(name, proc);
 }
 
 bool HeadlessPlatform::UnregisterWindowClass(ClassAtom atom) {
-  for (const auto& [h, w] : windows_)
-    if (w.atom == atom) return false;  // still in use
-  return classes_.erase(atom) == 1;
+  return windows_.UnregisterClass(atom);
 }
 
-WindowRec* HeadlessPlatform::FindWindow(WindowHandle window) {
-  auto it = windows_.find(window);
-  return it == windows_.end() ? nullptr : &it->second;
-}
+WindowRec* HeadlessPlatform::FindWindow(WindowHandle window) { return windows_.Find(window); }
 
 WindowHandle HeadlessPlatform::MainWindow() const {
   // Handles grow, so the first window still alive has the lowest handle.
-  for (const auto& [h, w] : windows_)
+  const auto& all = windows_.Windows();
+  for (const auto& [h, w] : all)
     if (!(w.exStyle & kExStyleToolWindow)) return h;
-  return windows_.empty() ? 0 : windows_.begin()->first;
+  return all.empty() ? 0 : all.begin()->first;
 }
 
 Rect HeadlessPlatform::ClientScreenRect(const WindowRec& w) const {
@@ -77,7 +68,7 @@ void HeadlessPlatform::BringToTop(WindowHandle window) {
 
 WindowHandle HeadlessPlatform::WindowAt(Point p) const {
   for (WindowHandle h : zOrder_) {
-    const WindowRec& w = windows_.at(h);
+    const WindowRec& w = *windows_.Find(h);
     if (w.visible && p.x >= w.outer.left && p.x < w.outer.right && p.y >= w.outer.top &&
         p.y < w.outer.bottom)
       return h;
@@ -88,19 +79,13 @@ WindowHandle HeadlessPlatform::WindowAt(Point p) const {
 WindowHandle HeadlessPlatform::CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title,
                                             uint32_t style, int32_t x, int32_t y, int32_t width,
                                             int32_t height) {
-  if (!classes_.count(atom)) return 0;
+  WindowRec* w = windows_.Add(atom, title, style, exStyle);
+  if (!w) return 0;
   if (x == kDefaultPosition || y == kDefaultPosition) x = y = 0;
-  WindowRec w;
-  w.handle = nextWindow_++;
-  w.atom = atom;
-  w.title = title ? title : "";
-  w.style = style & kStyleKept;
-  w.exStyle = exStyle;
-  w.outer = Rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
-  WindowHandle h = w.handle;
-  windows_[h] = w;
+  w->outer = Rect{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+  WindowHandle h = w->handle;
   zOrder_.push_back(h);
-  SendSizeIfChanged(windows_[h]);
+  SendSizeIfChanged(*w);
   if ((style & kStyleVisible) && FindWindow(h)) ShowWindow(h, kShowShow);
   return FindWindow(h) ? h : 0;
 }
@@ -108,7 +93,7 @@ WindowHandle HeadlessPlatform::CreateWindow(uint32_t exStyle, ClassAtom atom, co
 bool HeadlessPlatform::DestroyWindow(WindowHandle window) {
   if (!FindWindow(window)) return false;
   SendMessage(window, kMsgDestroy, 0, 0);
-  windows_.erase(window);
+  windows_.Remove(window);
   std::erase(zOrder_, window);
   if (activeWindow_ == window) activeWindow_ = 0;
   std::erase_if(queue_, [&](const Message& m) { return m.window == window; });

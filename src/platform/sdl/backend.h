@@ -8,12 +8,12 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/dialog_manager.h"
 #include "platform/platform.h"
+#include "platform/window_registry.h"
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/gl_presenter.h"
@@ -25,20 +25,9 @@
 
 namespace platform::sdl {
 
-struct ClassRecord {
-  std::string name;
-  WindowProc proc = nullptr;
-};
-
-struct WindowRecord {
-  WindowHandle handle = 0;
-  ClassAtom atom = 0;
-  WindowProc proc = nullptr;
-  void* data = nullptr;
-  uint32_t style = 0, exStyle = 0;
-  std::string title;
+struct WindowRecord : WindowRecBase {
   Rect rect;  // client area = outer rectangle, in screen coordinates
-  bool visible = false, maximized = false, minimized = false;
+  bool minimized = false;
 };
 
 inline intptr_t PackSize(int32_t w, int32_t h) { return PackPoint(w, h); }
@@ -56,7 +45,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
 
   // ---- Platform: windows
   ClassAtom RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) override;
-  bool UnregisterWindowClass(ClassAtom atom) override { return classes_.erase(atom) > 0; }
+  bool UnregisterWindowClass(ClassAtom atom) override { return windows_.UnregisterClass(atom); }
   WindowHandle CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title, uint32_t style,
                             int32_t x, int32_t y, int32_t width, int32_t height) override;
   bool DestroyWindow(WindowHandle window) override;
@@ -74,7 +63,8 @@ class SdlPlatform final : public Platform, public ScreenHost {
   }
   uint32_t GetWindowStyle(WindowHandle window) override {
     WindowRecord* w = Find(window);
-    return w ? (w->style | (w->visible ? kStyleVisible : 0u)) : 0;
+    if (!w) return 0;
+    return w->style | (w->visible ? kStyleVisible : 0u) | (w->maximized ? kStyleMaximize : 0u);
   }
   bool SetWindowStyle(WindowHandle window, uint32_t style) override;
   bool SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -211,8 +201,11 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool Capture(const std::string& path, std::string* error) { return Render(path, error); }
 
  private:
-  WindowRecord* Find(WindowHandle h) {
-    return (main_ && main_->handle == h && h != 0) ? &*main_ : nullptr;
+  WindowRecord* Find(WindowHandle h) { return windows_.Find(h); }
+  // The one window SDL shows, when the program has made it.
+  WindowRecord* Main() {
+    auto& all = windows_.Windows();
+    return all.empty() ? nullptr : &all.begin()->second;
   }
   bool Stretched() const {
     return screen_->width != desktopWidth_ || screen_->height != desktopHeight_;
@@ -254,10 +247,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   std::weak_ptr<AudioOutput> audio_;
   uint32_t startTicks_ = 0;
 
-  std::map<ClassAtom, ClassRecord> classes_;
-  ClassAtom nextAtom_ = 0xC000;
-  std::optional<WindowRecord> main_;
-  WindowHandle nextHandle_ = 1;
+  WindowRegistry<WindowRecord> windows_;
   bool fullscreenDesktop_ = false;
   bool askWindowManager_ = false;  // a desktop session runs a window manager
 

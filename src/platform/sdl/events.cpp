@@ -4,8 +4,9 @@
 namespace platform::sdl {
 
 void SdlPlatform::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-  if (!main_) return;
-  WindowHandle h = main_->handle;
+  WindowRecord* main = Main();
+  if (!main) return;
+  WindowHandle h = main->handle;
   // The pointer's latest place is all that matters, and a window repaints
   // once however often it was uncovered.
   if (message == kMsgMouseMove && !queue_.empty() && queue_.back().message == kMsgMouseMove &&
@@ -22,8 +23,8 @@ void SdlPlatform::Post(uint32_t message, uintptr_t wParam, intptr_t lParam) {
 }
 
 void SdlPlatform::DeliverClose() {
-  if (main_) {
-    queue_.push_back({main_->handle, kMsgClose, 0, 0});
+  if (WindowRecord* main = Main()) {
+    queue_.push_back({main->handle, kMsgClose, 0, 0});
   } else {
     PostQuitMessage(0);
   }
@@ -36,17 +37,17 @@ void SdlPlatform::PumpEvents() {
 }
 
 Point SdlPlatform::WindowToClient(int32_t x, int32_t y) {
-  if (!main_) return {x, y};
+  if (!Main()) return {x, y};
   if (!Stretched()) return {x, y};
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   Point p = WindowToScreen(StretchView(ww, wh), screen_->width, screen_->height, x, y);
-  return {p.x - main_->rect.left, p.y - main_->rect.top};
+  return {p.x - Main()->rect.left, p.y - Main()->rect.top};
 }
 
 Point SdlPlatform::ScreenToWindowPoint(int32_t x, int32_t y) {
-  if (!main_) return {x, y};
-  if (!Stretched()) return {x - main_->rect.left, y - main_->rect.top};
+  if (!Main()) return {x, y};
+  if (!Stretched()) return {x - Main()->rect.left, y - Main()->rect.top};
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   return ScreenToWindow(StretchView(ww, wh), screen_->width, screen_->height, x, y);
@@ -80,7 +81,7 @@ void SdlPlatform::Translate(const SDL_Event& e) {
     }
     case SDL_MOUSEMOTION: {
       Point c = WindowToClient(e.motion.x, e.motion.y);
-      if (main_) cursor_ = {c.x + main_->rect.left, c.y + main_->rect.top};
+      if (WindowRecord* main = Main()) cursor_ = {c.x + main->rect.left, c.y + main->rect.top};
       if (!modal) Post(kMsgMouseMove, keys_.IsDown(1) ? 1 : 0, PackPoint(c.x, c.y));
       break;
     }
@@ -99,9 +100,10 @@ void SdlPlatform::Translate(const SDL_Event& e) {
 }
 
 void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
+  WindowRecord* main = Main();
   switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE:
-      if (main_) queue_.push_back({main_->handle, kMsgClose, 0, 0});
+      if (main) queue_.push_back({main->handle, kMsgClose, 0, 0});
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Post(kMsgActivateApp, 1, 0);
@@ -117,40 +119,40 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
       Post(kMsgPaint, 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
-      if (main_ && !fullscreenDesktop_) {
-        int32_t w = main_->rect.Width(), h = main_->rect.Height();
-        main_->rect.left = e.data1 - desktopX_;
-        main_->rect.top = e.data2 - desktopY_;
-        main_->rect.right = main_->rect.left + w;
-        main_->rect.bottom = main_->rect.top + h;
+      if (main && !fullscreenDesktop_) {
+        int32_t width = main->rect.Width(), height = main->rect.Height();
+        main->rect.left = e.data1 - desktopX_;
+        main->rect.top = e.data2 - desktopY_;
+        main->rect.right = main->rect.left + width;
+        main->rect.bottom = main->rect.top + height;
       }
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (main_ && !fullscreenDesktop_ &&
-          (e.data1 != main_->rect.Width() || e.data2 != main_->rect.Height())) {
-        main_->rect.right = main_->rect.left + e.data1;
-        main_->rect.bottom = main_->rect.top + e.data2;
-        Post(kMsgSize, main_->maximized ? 2 : 0, PackSize(e.data1, e.data2));
+      if (main && !fullscreenDesktop_ &&
+          (e.data1 != main->rect.Width() || e.data2 != main->rect.Height())) {
+        main->rect.right = main->rect.left + e.data1;
+        main->rect.bottom = main->rect.top + e.data2;
+        Post(kMsgSize, main->maximized ? 2 : 0, PackSize(e.data1, e.data2));
       }
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
-      if (main_) {
-        main_->minimized = true;
+      if (main) {
+        main->minimized = true;
         Post(kMsgSize, 1, 0);
       }
       break;
     case SDL_WINDOWEVENT_MAXIMIZED:
-      if (main_) {
-        main_->maximized = true;
-        main_->minimized = false;
-        Post(kMsgSize, 2, PackSize(main_->rect.Width(), main_->rect.Height()));
+      if (main) {
+        main->maximized = true;
+        main->minimized = false;
+        Post(kMsgSize, 2, PackSize(main->rect.Width(), main->rect.Height()));
       }
       break;
     case SDL_WINDOWEVENT_RESTORED:
-      if (main_) {
-        main_->maximized = false;
-        main_->minimized = false;
-        Post(kMsgSize, 0, PackSize(main_->rect.Width(), main_->rect.Height()));
+      if (main) {
+        main->maximized = false;
+        main->minimized = false;
+        Post(kMsgSize, 0, PackSize(main->rect.Width(), main->rect.Height()));
         Post(kMsgPaint, 0, 0);
       }
       break;
@@ -235,7 +237,7 @@ bool SdlPlatform::ClipCursor(const Rect* screenRect) {
 
 bool SdlPlatform::SetCursorPos(int32_t x, int32_t y) {
   cursor_ = {x, y};
-  if (!main_) return true;
+  if (!Main()) return true;
   Point p = ScreenToWindowPoint(x, y);
   SDL_WarpMouseInWindow(window_, p.x, p.y);
   return true;

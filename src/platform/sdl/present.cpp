@@ -37,7 +37,8 @@ int32_t SdlPlatform::WaitForVerticalBlank() {
 // Draws the screen into the window and swaps; with a path, also writes what
 // was drawn to a PNG file first.
 bool SdlPlatform::Render(const std::string& shot, std::string* error) {
-  if (!main_ || !main_->visible || main_->minimized) {
+  WindowRecord* main = Main();
+  if (!main || !main->visible || main->minimized) {
     if (error) *error = "no visible window";
     return false;
   }
@@ -49,7 +50,7 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
     presenter_.Draw(*screen_, {0, 0, screen_->width, screen_->height}, StretchView(dw, dh), dw,
                     dh);
   } else {
-    presenter_.Draw(*screen_, main_->rect, {0, 0, dw, dh}, dw, dh);
+    presenter_.Draw(*screen_, main->rect, {0, 0, dw, dh}, dw, dh);
   }
   if (DialogsOpen()) painter_.Draw(Dialogs(), box_, &dialogInput_);
   UpdateCursor();

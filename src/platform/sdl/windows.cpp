@@ -6,12 +6,8 @@
 namespace platform::sdl {
 
 ClassAtom SdlPlatform::RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) {
-  if (!name || !proc) return 0;
-  for (auto& [atom, c] : classes_) {
-    if (c.name == name) return 0;  // already registered
-  }
-  ClassAtom atom = nextAtom_++;
-  classes_[atom] = {name, proc};
+  ClassAtom atom = windows_.RegisterClass(name, proc);
+  if (!atom) return 0;
   if (icon && icon->width > 0 && icon->height > 0 &&
       icon->rgba.size() >= static_cast<size_t>(icon->width) * icon->height * 4) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -28,27 +24,19 @@ ClassAtom SdlPlatform::RegisterWindowClass(const char* name, WindowProc proc, co
 WindowHandle SdlPlatform::CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title,
                                        uint32_t style, int32_t x, int32_t y, int32_t width,
                                        int32_t height) {
-  auto cls = classes_.find(atom);
   // One real window: the program's main window.
-  if (cls == classes_.end() || main_) return 0;
+  if (Main() || !windows_.FindClass(atom)) return 0;
   width = std::max(width, 1);
   height = std::max(height, 1);
   if (x == kDefaultPosition || y == kDefaultPosition) {
     x = std::max((screen_->width - width) / 2, 0);
     y = std::max((screen_->height - height) / 2, 0);
   }
-  WindowRecord w;
-  w.handle = nextHandle_++;
-  w.atom = atom;
-  w.proc = cls->second.proc;
-  w.style = style & ~kStyleVisible;
-  w.exStyle = exStyle;
-  w.title = title ? title : "";
-  w.rect = {x, y, x + width, y + height};
-  main_ = w;
-  SDL_SetWindowTitle(window_, main_->title.c_str());
+  WindowRecord* w = windows_.Add(atom, title, style, exStyle);
+  w->rect = {x, y, x + width, y + height};
+  SDL_SetWindowTitle(window_, w->title.c_str());
   ApplyGeometry();
-  WindowHandle h = main_->handle;
+  WindowHandle h = w->handle;
   SendMessage(h, kMsgSize, 0, PackSize(width, height));
   if ((style & kStyleVisible) && Find(h)) ShowWindow(h, kShowShow);
   return h;
@@ -65,7 +53,7 @@ bool SdlPlatform::DestroyWindow(WindowHandle window) {
   fullscreenDesktop_ = false;
   w->visible = false;
   SendMessage(window, kMsgDestroy, 0, 0);
-  main_.reset();
+  windows_.Remove(window);
   // Messages still queued for it have no one to go to.
   std::erase_if(queue_, [window](const Message& m) { return m.window == window; });
   return true;
@@ -100,7 +88,7 @@ bool SdlPlatform::ShowWindow(WindowHandle window, int32_t command) {
 bool SdlPlatform::SetWindowStyle(WindowHandle window, uint32_t style) {
   WindowRecord* w = Find(window);
   if (!w) return false;
-  w->style = style & ~kStyleVisible;
+  w->style = style & ~(kStyleVisible | kStyleMaximize);
   ApplyGeometry();
   // Showing follows the visible bit; clearing it alone hides nothing (a
   // placement with the show flag follows a restyle).
@@ -126,8 +114,8 @@ bool SdlPlatform::SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_
 // covering the desktop, and every window of the stretched mode, is a
 // desktop-sized full-screen window; the monitor's mode never changes.
 void SdlPlatform::ApplyGeometry() {
-  if (!main_) return;
-  const WindowRecord& w = *main_;
+  if (!Main()) return;
+  const WindowRecord& w = *Main();
   bool bordered = (w.style & kStyleCaption) == kStyleCaption;
   Rect desktop{0, 0, desktopWidth_, desktopHeight_};
   bool full = Stretched() || (!bordered && w.rect == desktop);
@@ -154,7 +142,7 @@ void SdlPlatform::ApplyGeometry() {
 
 void SdlPlatform::DisplayModeChanged() {
   ApplyGeometry();
-  if (main_)
+  if (Main())
     Post(kMsgDisplayChange, static_cast<uintptr_t>(screen_->bits),
          PackSize(screen_->width, screen_->height));
 }
