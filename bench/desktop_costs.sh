@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# What the SDL backend costs on a desktop, measured side by side in one go on
+# a virtual X display of its own (1024 x 768):
+#
+#   1. CPU per second and peak RSS of a bare SDL2 + GL 3.3 program that clears
+#      and swaps a 1024 x 768 window 60 times a second (the baseline), then of
+#      the game on the title screen, paused, and playing from scripted input
+#      (mouse moves and clicks sent with XTest), each with its ratio to the
+#      bare program. The scenarios take turns, REPEATS times, and the medians
+#      are reported, so that a busy moment of the shared machine hits all of
+#      them alike.
+#   2. Pacing: frames of play per wall second and frame-interval percentiles
+#      from the trace's "ms", with and without a busy-loop process beside.
+#   3. Start-up: wall time of a run that ends after its first frame.
+#   4. Sound (when PulseAudio is installed): see bench/sound_latency.sh.
+#
+# usage: bench/desktop_costs.sh [BUILD_DIR]     (make bench runs it)
+# ZT_BENCH_SECONDS (default 20) is the length of each measured stretch,
+# ZT_BENCH_REPEATS (default 2) the rounds of the cost scenarios.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+game=$build/zentrova
+bare=$build/bench/bench_bare_gl_window
+seconds=${ZT_BENCH_SECONDS:-20}
+repeats=${ZT_BENCH_REPEATS:-2}
+warmup=3
+hz=$(getconf CLK_TCK)
+
+for tool in Xvfb xdotool awk; do
+  command -v "$tool" >/dev/null || { echo "desktop_costs: $tool is missing (make bench installs it)" >&2; exit 1; }
+done
+[ -x "$game" ] && [ -x "$bare" ] || { echo "desktop_costs: build $game and $bare first" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER=dummy
+export XDG_CONFIG_HOME=$work/config
+mkdir -p "$XDG_CONFIG_HOME"
+
+now_ns() { date +%s%N; }
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+peak_kb() { awk '/^VmHWM/ {print $2}' "/proc/$1/status"; }
+
+# Ends a process we started and waits for it (the game saves and quits on
+# SIGTERM); a kill after five seconds if it hangs.
+stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# CPU in % of one core over $seconds, then the peak RSS in kB: "cpu kb".
+measure() {
+  local pid=$1 t0 c0 t1 c1
+  t0=$(now_ns); c0=$(cpu_ticks "$pid")
+  sleep "$seconds"
+  t1=$(now_ns); c1=$(cpu_ticks "$pid")
+  echo "$(awk -v c=$((c1 - c0)) -v hz="$hz" -v ns=$((t1 - t0)) 'BEGIN {printf "%.2f", c / hz / (ns / 1e9) * 100}') $(peak_kb "$pid")"
+}
+
+# Scripted play: the pointer sweeps along the bottom of the centred frame,
+# firing, for $1 seconds.
+play_input() {
+  local end=$(( $(date +%s) + $1 )) args=()
+  for i in $(seq 10); do
+    args+=(mousemove $((260 + i * 50)) 600 click 1 sleep 0.1)
+  done
+  while [ "$(date +%s)" -lt "$end" ]; do xdotool "${args[@]}" 2>/dev/null || true; done
+}
+
+start_game() {
+  "$game" "$@" >"$work/game.log" 2>&1 &
+  echo $!
+}
+
+# Into a game without the hyperspace introduction.
+begin_play() {
+  xdotool mousemove 512 600 2>/dev/null || true
+  sleep 0.2
+  xdotool key shift+space 2>/dev/null || true
+  sleep 1
+}
+
+scenario() {
+  local name=$1 pid result inputs=""
+  case $name in
+    bare) "$bare" --size 1024x768 & pid=$! ;;
+    *) pid=$(start_game) ;;
+  esac
+  pids+=("$pid")
+  sleep "$warmup"
+  case $name in
+    paused) begin_play; xdotool key Escape 2>/dev/null || true; sleep 1 ;;
+    playing) begin_play; play_input $((seconds + 2)) & inputs=$! ;;
+  esac
+  result=$(measure "$pid")
+  [ -n "$inputs" ] && { kill "$inputs" 2>/dev/null || true; wait "$inputs" 2>/dev/null || true; }
+  stop "$pid"
+  echo "$name $result" >>"$work/costs"
+}
+
+median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
+
+echo "== desktop costs: Xvfb 1024 x 768, SDL dummy audio, ${seconds} s per stretch, ${repeats} rounds"
+for round in $(seq "$repeats"); do
+  for name in bare title paused playing; do scenario "$name"; done
+done
+base_cpu=$(awk '$1 == "bare" {print $2}' "$work/costs" | median)
+base_kb=$(awk '$1 == "bare" {print $3}' "$work/costs" | median)
+printf '%-10s %14s %14s %14s %18s\n' scenario "CPU (% core)" "CPU / bare" "peak RSS (MB)" "RSS - bare (MB)"
+for name in bare title paused playing; do
+  cpu=$(awk -v n="$name" '$1 == n {print $2}' "$work/costs" | median)
+  kb=$(awk -v n="$name" '$1 == n {print $3}' "$work/costs" | median)
+  awk -v n="$name" -v c="$cpu" -v k="$kb" -v bc="$base_cpu" -v bk="$base_kb" 'BEGIN {
+    printf "%-10s %14.2f %14.2f %14.1f %18.1f\n", n, c, (bc > 0 ? c / bc : 0), k / 1024, (k - bk) / 1024 }'
+done
+echo "(each run: $(awk '{printf "%s %s%% %.0fMB; ", $1, $2, $3 / 1024}' "$work/costs"))"
+
+# Frames of play per wall second and frame intervals from a trace.
+pacing() {
+  local label=$1 busy=${2:-} pid inputs bpid=""
+  if [ -n "$busy" ]; then
+    sh -c 'while :; do :; done' & bpid=$!
+    pids+=("$bpid")
+  fi
+  pid=$(start_game --trace "$work/trace-$label")
+  pids+=("$pid")
+  sleep "$warmup"
+  begin_play
+  play_input "$seconds" & inputs=$!
+  sleep "$seconds"
+  kill "$inputs" 2>/dev/null || true; wait "$inputs" 2>/dev/null || true
+  stop "$pid"
+  [ -n "$bpid" ] && stop "$bpid"
+  sed -n 's/.*"ms":\([0-9]*\).*/\1/p' "$work/trace-$label" | awk -v label="$label" '
+    { ms[NR] = $1 }
+    END {
+      if (NR < 2) { printf "%-22s no frames of play traced\n", label; exit }
+      span = ms[NR] - ms[1]
+      for (i = 2; i <= NR; ++i) { d[i - 1] = ms[i] - ms[i - 1]; if (d[i - 1] >= 15 && d[i - 1] <= 18) ++ok }
+      n = asort(d)
+      printf "%-22s %6d frames in %6.2f s: %6.2f frames/s; intervals p1 %d, p50 %d, p99 %d, max %d ms; within 16.7 +/- 2 ms: %.2f %%\n",
+        label, NR, span / 1000, (NR - 1) * 1000 / span, d[int(n * 0.01) + 1], d[int(n * 0.5) + 1],
+        d[int(n * 0.99) > 0 ? int(n * 0.99) : 1], d[n], 100 * ok / n }'
+}
+
+echo "== pacing: ${seconds} s of scripted play"
+pacing quiet
+pacing "one busy process" busy
+
+echo "== start-up: a run that closes after its first frame (wall, 5 runs)"
+for _ in 1 2 3 4 5; do
+  t0=$(now_ns)
+  "$game" --max-frames 1 >/dev/null 2>&1 || true
+  echo $(( ($(now_ns) - t0) / 1000000 ))
+done | sort -n | awk '{v[NR] = $1} END {printf "median %d ms (min %d, max %d) including shutdown\n", v[3], v[1], v[5]}'
+
+if [ "${ZT_BENCH_SOUND:-1}" = 1 ] && [ -x "$here/sound_latency.sh" ] && command -v pulseaudio >/dev/null; then
+  "$here/sound_latency.sh" "$build"
+fi
