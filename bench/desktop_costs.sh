@@ -16,7 +16,8 @@
 #
 # usage: bench/desktop_costs.sh [BUILD_DIR]     (make bench runs it)
 # ZT_BENCH_SECONDS (default 20) is the length of each measured stretch,
-# ZT_BENCH_REPEATS (default 2) the rounds of the cost scenarios.
+# ZT_BENCH_REPEATS (default 2) the rounds of the cost scenarios,
+# ZT_BENCH_PARTS (default "costs pacing startup sound") which parts run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,6 +26,7 @@ game=$build/zentrova
 bare=$build/bench/bench_bare_gl_window
 seconds=${ZT_BENCH_SECONDS:-20}
 repeats=${ZT_BENCH_REPEATS:-2}
+parts=" ${ZT_BENCH_PARTS:-costs pacing startup sound} "
 warmup=3
 hz=$(getconf CLK_TCK)
 
@@ -115,6 +117,9 @@ scenario() {
 
 median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 
+part() { [[ $parts == *" $1 "* ]]; }
+
+if part costs; then
 echo "== desktop costs: Xvfb 1024 x 768, SDL dummy audio, ${seconds} s per stretch, ${repeats} rounds"
 for round in $(seq "$repeats"); do
   for name in bare title paused playing; do scenario "$name"; done
@@ -129,6 +134,7 @@ for name in bare title paused playing; do
     printf "%-10s %14.2f %14.2f %14.1f %18.1f\n", n, c, (bc > 0 ? c / bc : 0), k / 1024, (k - bk) / 1024 }'
 done
 echo "(each run: $(awk '{printf "%s %s%% %.0fMB; ", $1, $2, $3 / 1024}' "$work/costs"))"
+fi
 
 # Frames of play per wall second and frame intervals from a trace.
 pacing() {
@@ -146,29 +152,37 @@ pacing() {
   kill "$inputs" 2>/dev/null || true; wait "$inputs" 2>/dev/null || true
   stop "$pid"
   [ -n "$bpid" ] && stop "$bpid"
-  sed -n 's/.*"ms":\([0-9]*\).*/\1/p' "$work/trace-$label" | awk -v label="$label" '
-    { ms[NR] = $1 }
+  sed -n 's/.*"ms":\([0-9]*\).*/\1/p' "$work/trace-$label" >"$work/ms"
+  if [ "$(wc -l <"$work/ms")" -lt 2 ]; then
+    printf '%-18s no frames of play traced\n' "$label"
+    return
+  fi
+  awk 'NR > 1 {print $1 - prev} {prev = $1}' "$work/ms" | sort -n >"$work/intervals"
+  awk -v label="$label" -v first="$(head -n1 "$work/ms")" -v last="$(tail -n1 "$work/ms")" '
+    { d[NR] = $1; if ($1 >= 15 && $1 <= 18) ++ok }
     END {
-      if (NR < 2) { printf "%-22s no frames of play traced\n", label; exit }
-      span = ms[NR] - ms[1]
-      for (i = 2; i <= NR; ++i) { d[i - 1] = ms[i] - ms[i - 1]; if (d[i - 1] >= 15 && d[i - 1] <= 18) ++ok }
-      n = asort(d)
-      printf "%-22s %6d frames in %6.2f s: %6.2f frames/s; intervals p1 %d, p50 %d, p99 %d, max %d ms; within 16.7 +/- 2 ms: %.2f %%\n",
-        label, NR, span / 1000, (NR - 1) * 1000 / span, d[int(n * 0.01) + 1], d[int(n * 0.5) + 1],
-        d[int(n * 0.99) > 0 ? int(n * 0.99) : 1], d[n], 100 * ok / n }'
+      n = NR; span = last - first
+      p99 = int(n * 0.99); if (p99 < 1) p99 = 1
+      printf "%-18s %6d frames in %6.2f s: %6.2f frames/s; intervals p1 %d, p50 %d, p99 %d, max %d ms; within 16.7 +/- 2 ms: %.2f %%\n",
+        label, n + 1, span / 1000, n * 1000 / span, d[int(n * 0.01) + 1], d[int(n * 0.5) + 1],
+        d[p99], d[n], 100 * ok / n }' "$work/intervals"
 }
 
-echo "== pacing: ${seconds} s of scripted play"
-pacing quiet
-pacing "one busy process" busy
+if part pacing; then
+  echo "== pacing: ${seconds} s of scripted play"
+  pacing quiet
+  pacing "one busy process" busy
+fi
 
+if part startup; then
 echo "== start-up: a run that closes after its first frame (wall, 5 runs)"
 for _ in 1 2 3 4 5; do
   t0=$(now_ns)
   "$game" --max-frames 1 >/dev/null 2>&1 || true
   echo $(( ($(now_ns) - t0) / 1000000 ))
 done | sort -n | awk '{v[NR] = $1} END {printf "median %d ms (min %d, max %d) including shutdown\n", v[3], v[1], v[5]}'
+fi
 
-if [ "${ZT_BENCH_SOUND:-1}" = 1 ] && [ -x "$here/sound_latency.sh" ] && command -v pulseaudio >/dev/null; then
+if part sound && [ -x "$here/sound_latency.sh" ] && command -v pulseaudio >/dev/null; then
   "$here/sound_latency.sh" "$build"
 fi

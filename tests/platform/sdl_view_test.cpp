@@ -1,6 +1,7 @@
 // Stretched mode geometry and the 60 Hz pace of the SDL backend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/sdl/frame_pacer.h"
@@ -80,6 +81,50 @@ TEST(SdlFramePacer, LongStallRestartsTheSchedule) {
   EXPECT_EQ(p.NextWait(5000 * kMs), 0u);  // five seconds in the background
   // No burst of catch-up frames: the next one is a full frame later.
   EXPECT_EQ(p.NextWait(5000 * kMs + 1 * kMs), 16666666u - 1 * kMs);
+}
+
+TEST(SdlFramePacer, ALateFrameSkipsItsPictureButNotItsLogic) {
+  FramePacer p;
+  p.NextWait(0);
+  EXPECT_GT(p.NextWait(1 * kMs), 0u);
+  EXPECT_TRUE(p.PresentDue());
+  p.Presented();
+  // Frame 2 was due at 33.3 ms; its logic starts at 45 ms, at once.
+  EXPECT_EQ(p.NextWait(45 * kMs), 0u);
+  EXPECT_FALSE(p.PresentDue());
+  p.Skipped();
+  // Frame 3 (50 ms) is still ahead: it waits, and is shown.
+  EXPECT_EQ(p.NextWait(46 * kMs), 50 * kMs - 46 * kMs);
+  EXPECT_TRUE(p.PresentDue());
+  // A little late is not late.
+  p.Presented();
+  EXPECT_EQ(p.NextWait(68 * kMs), 0u);
+  EXPECT_TRUE(p.PresentDue());
+}
+
+TEST(SdlFramePacer, AMachineTooSlowToShowEveryFrameKeepsGameSpeed) {
+  // Showing a frame costs 25 ms, the logic 1 ms: 60 frames of logic a second
+  // only fit when most pictures are dropped, yet some are still shown.
+  FramePacer p;
+  uint64_t now = 0, frames = 0, shown = 0;
+  uint32_t skippedInARow = 0, mostInARow = 0;
+  while (now < 10000 * kMs) {
+    now += p.NextWait(now);
+    ++frames;
+    now += 1 * kMs;
+    if (p.PresentDue()) {
+      p.Presented();
+      now += 25 * kMs;
+      ++shown;
+      skippedInARow = 0;
+    } else {
+      p.Skipped();
+      mostInARow = std::max(mostInARow, ++skippedInARow);
+    }
+  }
+  EXPECT_NEAR(static_cast<double>(frames), 600.0, 2.0);
+  EXPECT_GT(shown, 100u);
+  EXPECT_LE(mostInARow, FramePacer::kMaxSkippedPresents);
 }
 
 // A frame loop as the game runs it: wait for the blank, present (the swap

@@ -116,6 +116,8 @@ bool CaptureWindowPng(const std::string& path, std::string* error) {
   return gLive->Capture(path, error);
 }
 
+int64_t PresentedFrameCount() { return gLive ? gLive->FramesPresented() : 0; }
+
 std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error) {
   auto p = std::make_unique<SdlPlatform>(options);
   if (!p->Start(error)) return nullptr;

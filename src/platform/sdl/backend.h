@@ -167,7 +167,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
                          void* context) override;
   DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override {
     DialogHandle h = Dialogs().Create(dialog, 0, owner, nullptr, nullptr, false);
-    lastRenderTicks_ = 0;  // show it at the next pump
+    DialogsChanged();  // show it at the next pump
     return h;
   }
   void DestroyDialog(DialogHandle dialog) override {
@@ -193,12 +193,11 @@ class SdlPlatform final : public Platform, public ScreenHost {
   }
   void DisplayModeChanged() override;
   int32_t WaitForVerticalBlank() override;
-  void Flush() override {
-    ++framesFlushed_;
-    Render(framesFlushed_ == shotFrame_ ? shotPath_ : std::string());
-  }
+  // Shows the frame, unless it is late (see FramePacer).
+  void Flush() override;
 
   bool Capture(const std::string& path, std::string* error) { return Render(path, error); }
+  int64_t FramesPresented() const { return framesPresented_; }
 
  private:
   WindowRecord* Find(WindowHandle h) { return windows_.Find(h); }
@@ -227,6 +226,11 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool DialogsOpen() { return box_ != nullptr || !Dialogs().Dialogs().empty(); }
   void ApplyDialogInput();
   void RedrawDialogsIfDue();
+  void DialogsChanged();
+  bool DialogsSettling();
+  int DialogRedrawInMs();
+  int IdleWaitMs();
+  void WaitForEvent(int timeoutMs);
   bool ModalStep();
   void DialogClosed();
   void UpdateCursor();
@@ -242,6 +246,12 @@ class SdlPlatform final : public Platform, public ScreenHost {
   MessageBoxState* box_ = nullptr;
   int modalDepth_ = 0;  // modal dialogs and message boxes running
   uint32_t lastRenderTicks_ = 0;
+  uint32_t dialogsSettleUntil_ = 0;
+  // How long an idle wait sleeps at most: the program's own deadlines
+  // (the title's next screen) are seconds away.
+  static constexpr int kIdleWaitMs = 100;
+  static constexpr int kFrameMs = 16;
+  static constexpr uint32_t kDialogSettleMs = 250;
   bool cursorShown_ = true;
   std::shared_ptr<ScreenState> screen_ = std::make_shared<ScreenState>();
   std::weak_ptr<AudioOutput> audio_;
@@ -265,7 +275,9 @@ class SdlPlatform final : public Platform, public ScreenHost {
 
   FramePacer pacer_;
   uint64_t framesWaited_ = 0;
+  uint64_t framesAtLastPoll_ = ~uint64_t{0};
   int64_t framesFlushed_ = 0;
+  int64_t framesPresented_ = 0;  // swaps
   std::string shotPath_;
   int64_t shotFrame_ = 1;  // the present that ZT_SDL_SCREENSHOT captures
 };

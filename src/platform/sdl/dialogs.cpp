@@ -14,6 +14,7 @@ void SdlPlatform::UpdateCursor() {
 // procedure now, outside the drawing.
 void SdlPlatform::ApplyDialogInput() {
   if (dialogInput_.empty()) return;
+  DialogsChanged();
   std::vector<DialogInput> input;
   input.swap(dialogInput_);
   for (const DialogInput& in : input) {
@@ -23,10 +24,28 @@ void SdlPlatform::ApplyDialogInput() {
   }
 }
 
+// A dialog is drawn again only for a moment after something happened to it
+// (an event, a new dialog, a click applied), at most once a frame: long
+// enough for hover and press states to settle, and then nothing is drawn
+// until the next event.
+void SdlPlatform::DialogsChanged() {
+  dialogsSettleUntil_ = SDL_GetTicks() + kDialogSettleMs;
+  lastRenderTicks_ = SDL_GetTicks() - kFrameMs;
+}
+
+bool SdlPlatform::DialogsSettling() {
+  return DialogsOpen() && static_cast<int32_t>(dialogsSettleUntil_ - SDL_GetTicks()) > 0;
+}
+
+int SdlPlatform::DialogRedrawInMs() {
+  uint32_t since = SDL_GetTicks() - lastRenderTicks_;
+  return since >= static_cast<uint32_t>(kFrameMs) ? 0 : kFrameMs - static_cast<int>(since);
+}
+
 // While the program waits in its own loop with a dialog up (the key
-// settings), the dialog is still drawn about sixty times a second.
+// settings), the dialog is drawn from here.
 void SdlPlatform::RedrawDialogsIfDue() {
-  if (DialogsOpen() && SDL_GetTicks() - lastRenderTicks_ >= 16) Render();
+  if (DialogsSettling() && DialogRedrawInMs() == 0) Render();
 }
 
 // The program's windows go on getting their messages beneath the dialog;
@@ -43,10 +62,8 @@ bool SdlPlatform::ModalStep() {
     }
     DispatchMessage(m);
   }
-  uint32_t since = SDL_GetTicks() - lastRenderTicks_;
-  if (since >= 16 && Render()) return true;
-  SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, since < 16 ? static_cast<int>(16 - since) : 16)) Translate(e);
+  if (DialogsSettling() && DialogRedrawInMs() == 0 && Render()) return true;
+  WaitForEvent(IdleWaitMs());
   return true;
 }
 
@@ -54,7 +71,7 @@ void SdlPlatform::DialogClosed() {
   UpdateCursor();
   // What the dialog covered is the program's to draw again.
   Post(kMsgPaint, 0, 0);
-  lastRenderTicks_ = 0;
+  DialogsChanged();
 }
 
 int32_t SdlPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
@@ -63,7 +80,7 @@ int32_t SdlPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle o
   ++modalDepth_;
   if (proc) proc(h, kDialogInit, 0, context);
   int32_t result = -1;
-  lastRenderTicks_ = 0;
+  DialogsChanged();
   while (!Dialogs().Finished(h, &result) && ModalStep()) {
   }
   --modalDepth_;
@@ -82,7 +99,7 @@ int32_t SdlPlatform::MessageBox(WindowHandle, const std::string& text, const std
   MessageBoxState* outer = box_;
   box_ = &box;
   ++modalDepth_;
-  lastRenderTicks_ = 0;
+  DialogsChanged();
   while (box.answer == 0 && ModalStep()) {
   }
   --modalDepth_;

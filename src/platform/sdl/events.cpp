@@ -1,4 +1,6 @@
 // Events into messages; keyboard and cursor.
+#include <algorithm>
+
 #include "platform/sdl/backend.h"
 
 namespace platform::sdl {
@@ -55,6 +57,8 @@ Point SdlPlatform::ScreenToWindowPoint(int32_t x, int32_t y) {
 
 void SdlPlatform::Translate(const SDL_Event& e) {
   painter_.ProcessEvent(e);
+  // Whatever the user does may change how an open dialog looks.
+  if (DialogsOpen()) dialogsSettleUntil_ = SDL_GetTicks() + kDialogSettleMs;
   bool modal = modalDepth_ > 0;
   switch (e.type) {
     case SDL_QUIT:
@@ -182,14 +186,32 @@ bool SdlPlatform::PeekMessage(Message* message) {
   ApplyDialogInput();
   RedrawDialogsIfDue();
   if (Pop(message)) return true;
-  // Nothing waiting: give the processor up for a moment, waking at once if
-  // an event comes.
+  // A loop that shows frames is paced by the vertical blank: it goes on at
+  // once. One that polls without showing anything (the title screens, the
+  // pause, a key capture) sleeps here until something happens, so that
+  // waiting costs next to nothing.
+  if (framesWaited_ != framesAtLastPoll_) {
+    framesAtLastPoll_ = framesWaited_;
+    return false;
+  }
+  WaitForEvent(IdleWaitMs());
+  return Pop(message);
+}
+
+int SdlPlatform::IdleWaitMs() {
+  int ms = kIdleWaitMs;
+  // A joystick is read, not heard: look at it every frame.
+  if (joystick_) ms = std::min(ms, kFrameMs);
+  if (DialogsSettling()) ms = std::min(ms, DialogRedrawInMs());
+  return ms;
+}
+
+void SdlPlatform::WaitForEvent(int timeoutMs) {
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, 1)) {
+  if (SDL_WaitEventTimeout(&e, timeoutMs)) {
     Translate(e);
     PumpEvents();
   }
-  return Pop(message);
 }
 
 bool SdlPlatform::GetMessage(Message* message) {

@@ -3,6 +3,7 @@
 namespace platform::sdl {
 
 uint64_t FramePacer::NextWait(uint64_t nowNs) {
+  late_ = false;
   if (!started_) {
     started_ = true;
     origin_ = nowNs;
@@ -19,6 +20,8 @@ uint64_t FramePacer::NextWait(uint64_t nowNs) {
     frame_ = 1;
     return 0;
   }
+  // Behind: this blank has begun already; the one after keeps its time.
+  late_ = nowNs - deadline > kLateNanos;
   ++frame_;
   return 0;
 }

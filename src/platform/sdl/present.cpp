@@ -25,6 +25,17 @@ void SleepNanos(uint64_t ns) {
 
 }  // namespace
 
+void SdlPlatform::Flush() {
+  ++framesFlushed_;
+  bool shot = framesFlushed_ == shotFrame_;
+  if (!pacer_.PresentDue() && !shot) {
+    pacer_.Skipped();
+    return;
+  }
+  pacer_.Presented();
+  Render(shot ? shotPath_ : std::string());
+}
+
 int32_t SdlPlatform::WaitForVerticalBlank() {
   uint64_t wait = pacer_.NextWait(NowNanos());
   if (wait > 0) SleepNanos(wait);
@@ -65,6 +76,7 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
     }
   }
   SDL_GL_SwapWindow(window_);
+  ++framesPresented_;
   return ok;
 }
 

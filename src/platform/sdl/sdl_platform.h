@@ -19,4 +19,7 @@ std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string*
 // for the smoke run.
 bool CaptureWindowPng(const std::string& path, std::string* error);
 
+// How many pictures the running backend has swapped into its window (tests).
+int64_t PresentedFrameCount();
+
 }  // namespace platform::sdl
