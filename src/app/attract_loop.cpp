@@ -3,10 +3,10 @@
 #include "app/attract_loop.h"
 
 #include "app/game.h"
+#include "base/game_utils.h"
 #include "display/screen.h"
 #include "frontend/attract_screens.h"
 #include "frontend/buttons.h"
-#include "frontend/game_utils.h"
 #include "frontend/main_window.h"
 #include "input/input.h"
 #include "settings/preferences.h"

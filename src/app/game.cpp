@@ -2,8 +2,8 @@
 
 #include "app/wave_play.h"
 #include "audio/music.h"
+#include "base/game_utils.h"
 #include "display/screen.h"
-#include "frontend/game_utils.h"
 #include "frontend/hall_of_fame.h"
 #include "frontend/text.h"
 #include "gameplay/actor_pool.h"

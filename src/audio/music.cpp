@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "audio/sound_effects.h"
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 

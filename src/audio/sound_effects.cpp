@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "audio/music.h"
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 

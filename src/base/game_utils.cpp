@@ -1,5 +1,5 @@
 // The game's shared utilities.
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 
 #include <cstring>
 

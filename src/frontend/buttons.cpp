@@ -2,8 +2,8 @@
 // that follows one press of the mouse button to its release.
 #include "frontend/buttons.h"
 
+#include "base/game_utils.h"
 #include "display/screen.h"
-#include "frontend/game_utils.h"
 #include "frontend/text.h"
 #include "input/input.h"
 

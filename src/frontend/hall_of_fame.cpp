@@ -6,9 +6,9 @@
 #include <cstring>
 
 #include "audio/sound_effects.h"
+#include "base/game_utils.h"
 #include "display/screen.h"
 #include "frontend/buttons.h"
-#include "frontend/game_utils.h"
 #include "frontend/text.h"
 #include "input/input.h"
 #include "settings/settings.h"

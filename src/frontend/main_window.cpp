@@ -1,7 +1,7 @@
 // Module 2: the main window, the 256-colour mode and the menu bar.
 #include "frontend/main_window.h"
 
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "runtime/runtime.h"
 
 IStdWindow* gMainWindow = nullptr;

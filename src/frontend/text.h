@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "platform/platform.h"
 
 int32_t TextAscent();

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/game_utils.h"
 #include "display/screen.h"
-#include "frontend/game_utils.h"
 #include "frontend/text.h"
 
 namespace {

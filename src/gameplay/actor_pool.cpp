@@ -2,8 +2,8 @@
 
 #include "app/game.h"
 #include "audio/sound_effects.h"
+#include "base/game_utils.h"
 #include "display/sprite_wrappers.h"
-#include "frontend/game_utils.h"
 #include "gameplay/enemy_shots.h"
 #include "gameplay/explosions.h"
 #include "gameplay/hud.h"

@@ -1,6 +1,6 @@
 #include "gameplay/enemy_kinds.h"
 
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "gameplay/direction_table.h"
 
 int32_t circuitSpeedX, circuitSpeedY, circuitThreshold;

@@ -1,7 +1,7 @@
 #include "gameplay/starfield.h"
 
+#include "base/game_utils.h"
 #include "display/screen.h"
-#include "frontend/game_utils.h"
 
 Star* Starfield;
 int32_t starSpeed;

@@ -1,6 +1,6 @@
 #include "gameplay/wave_scripts.h"
 
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "gameplay/actor_pool.h"
 #include "gameplay/enemy_kinds.h"
 #include "gameplay/enemy_shots.h"

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
+#include "base/game_utils.h"
 #include "display/screen.h"
-#include "frontend/game_utils.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "frontend/hall_of_fame.h"
 #include "gameplay/player_ship.h"
 #include "input/input.h"

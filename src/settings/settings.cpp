@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "frontend/hall_of_fame.h"
 #include "frontend/main_window.h"
 #include "gameplay/player_ship.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "frontend/fake_malloc.h"
-#include "frontend/game_utils.h"
+#include "base/fake_malloc.h"
+#include "base/game_utils.h"
 #include "frontend/main_window.h"
 #include "platform/headless/headless.h"
 #include "runtime/resources.h"

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "frontend/game_utils.h"
-#include "frontend/fake_malloc.h"
+#include "base/fake_malloc.h"
+#include "base/game_utils.h"
 #include "runtime/runtime.h"
 
 namespace {

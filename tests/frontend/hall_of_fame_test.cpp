@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "audio/sound_effects.h"
+#include "base/game_utils.h"
 #include "frontend/frontend_fixture.h"
-#include "frontend/game_utils.h"
 #include "frontend/hall_of_fame.h"
 #include "frontend/text.h"
 

@@ -1,7 +1,7 @@
 #include "gameplay/starfield.h"
 
 #include "app/wave_play.h"
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "gameplay/world_fixture.h"
 
 namespace {

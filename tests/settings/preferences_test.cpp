@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/game_utils.h"
+#include "base/game_utils.h"
 #include "input/input.h"
 #include "runtime/runtime.h"
 #include "settings/dialog_template.h"
