@@ -74,6 +74,10 @@ Status CreateDisplayDeviceObject(Runtime* runtime, IUnknown** out) {
   return device->identity.QueryInterface(IID_IUnknown, reinterpret_cast<void**>(out));
 }
 
+bool RegisterDisplayDevice(Runtime* runtime) {
+  return runtime->RegisterClass(CLSID_DisplayDevice, CreateDisplayDeviceObject);
+}
+
 DisplayDevice* DisplayDeviceOf(IUnknown* anyInterface) {
   if (!anyInterface) return nullptr;
   IUnknown* identity = nullptr;

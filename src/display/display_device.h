@@ -180,6 +180,11 @@ class DisplayDevice {
   bool GrowRecords(SpriteBankData* bank);
 };
 
+// The factory, and its registration with a Runtime, after which
+// CreateInstance makes DisplayDevice objects.
+Status CreateDisplayDeviceObject(Runtime* runtime, IUnknown** out);
+bool RegisterDisplayDevice(Runtime* runtime);
+
 // The object behind any of the nine interfaces (every pair is a member).
 DisplayDevice* DisplayDeviceOf(IUnknown* anyInterface);
 

@@ -5,6 +5,11 @@
 
 #include "runtime/interfaces.h"
 
+// The class the display registers with the runtime.
+// {DBC20820-9590-11D0-A8E4-444553540000}
+constexpr Guid CLSID_DisplayDevice = {0xDBC20820, 0x9590, 0x11D0,
+                                      {0xA8, 0xE4, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+
 // {CF3545C0-56C7-11D0-8419-00AA006150CA}
 constexpr Guid IID_IFrameBuffer = {0xCF3545C0, 0x56C7, 0x11D0,
                                    {0x84, 0x19, 0x00, 0xAA, 0x00, 0x61, 0x50, 0xCA}};
@@ -14,14 +19,8 @@ constexpr Guid IID_ISpriteBank = {0x64BCAFE0, 0x585B, 0x11D0,
 // {B4C45600-58E7-11D0-8419-00AA006150CA}
 constexpr Guid IID_ICanvas = {0xB4C45600, 0x58E7, 0x11D0,
                               {0x84, 0x19, 0x00, 0xAA, 0x00, 0x61, 0x50, 0xCA}};
-// {18210980-5156-11D0-8419-00AA006150CA}
-constexpr Guid IID_IDisplay = {0x18210980, 0x5156, 0x11D0,
-                               {0x84, 0x19, 0x00, 0xAA, 0x00, 0x61, 0x50, 0xCA}};
 // {4F07A2A0-7858-11D0-8419-00AA006150CA}
 constexpr Guid IID_IPresenter = {0x4F07A2A0, 0x7858, 0x11D0,
-                                 {0x84, 0x19, 0x00, 0xAA, 0x00, 0x61, 0x50, 0xCA}};
-// {852A59C0-6B08-11D0-8419-00AA006150CA}
-constexpr Guid IID_IEventSink = {0x852A59C0, 0x6B08, 0x11D0,
                                  {0x84, 0x19, 0x00, 0xAA, 0x00, 0x61, 0x50, 0xCA}};
 // {A05F2440-BB72-11D0-A8E8-444553540000}
 constexpr Guid IID_IMouse = {0xA05F2440, 0xBB72, 0x11D0,
@@ -29,8 +28,6 @@ constexpr Guid IID_IMouse = {0xA05F2440, 0xBB72, 0x11D0,
 // {269D2AE0-BC34-11D0-A8E8-444553540000}
 constexpr Guid IID_IPalette = {0x269D2AE0, 0xBC34, 0x11D0,
                                {0xA8, 0xE8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-
-class StdWindow;
 
 class IFrameBuffer : public IUnknown {
  public:
@@ -68,27 +65,6 @@ class ICanvas : public IUnknown {
   virtual int32_t GetGlyphWidth(uint8_t character) = 0;                                   // 14
   virtual Status GetBitmapSize(int32_t id, Rect* out) = 0;                                // 15
   virtual Status DrawBitmap(int32_t id, int32_t x, int32_t y) = 0;                        // 16
-};
-
-class IEventSink : public IUnknown {
- public:
-  virtual Status OnEvent(const WindowEvent* event) = 0;  // 3
-};
-
-class IDisplay : public IUnknown {
- public:
-  virtual Status SetWindow(StdWindow* window) = 0;          // 3
-  virtual Status GetRect(Rect* out) = 0;                    // 4
-  virtual Status SetRect(const Rect* in) = 0;               // 5
-  virtual Status SetEventTarget(IEventSink* target) = 0;    // 6
-  virtual Status Refresh() = 0;                             // 7
-  virtual Status Reserved8() = 0;                           // 8..13: E_NOTIMPL
-  virtual Status Reserved9() = 0;
-  virtual Status Reserved10() = 0;
-  virtual Status Reserved11() = 0;
-  virtual Status Reserved12() = 0;
-  virtual Status Reserved13() = 0;
-  virtual Status RestorePalette() = 0;                      // 14
 };
 
 class IPresenter : public IUnknown {

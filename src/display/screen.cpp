@@ -53,6 +53,7 @@ void LoadGamePalette() {
 
 Status ScreenInit() {
   if (!gRuntime) return E_FAIL;
+  RegisterDisplayDevice(RuntimeObject(gRuntime));
   IDisplay* display = nullptr;
   const Status status =
       gRuntime->CreateInstance(CLSID_DisplayDevice, IID_IDisplay, reinterpret_cast<void**>(&display));

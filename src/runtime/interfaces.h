@@ -33,12 +33,15 @@ constexpr Guid IID_IStdWindow = {0xD9441544, 0x5083, 0x11D0,
 // {4F7A9B40-A182-11D0-A8E6-444553540000}
 constexpr Guid IID_IDisplayHost = {0x4F7A9B40, 0xA182, 0x11D0,
                                    {0xA8, 0xE6, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
+// {18210980-5156-11D0-8419-00AA006150CA}
+constexpr Guid IID_IDisplay = {0x18210980, 0x5156, 0x11D0,
+                               {0x84, 0x19, 0x00, 0xAA, 0x00, 0x61, 0x50, 0xCA}};
+// {852A59C0-6B08-11D0-8419-00AA006150CA}
+constexpr Guid IID_IEventSink = {0x852A59C0, 0x6B08, 0x11D0,
+                                 {0x84, 0x19, 0x00, 0xAA, 0x00, 0x61, 0x50, 0xCA}};
 // {C627B8C0-B854-11D0-A8E8-444553540000}
 constexpr Guid CLSID_StdWindow = {0xC627B8C0, 0xB854, 0x11D0,
                                   {0xA8, 0xE8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
-// {DBC20820-9590-11D0-A8E4-444553540000}
-constexpr Guid CLSID_DisplayDevice = {0xDBC20820, 0x9590, 0x11D0,
-                                      {0xA8, 0xE4, 0x44, 0x45, 0x53, 0x54, 0x00, 0x00}};
 
 // ---------------------------------------------------------------------------
 class IMalloc : public IUnknown {
@@ -160,7 +163,30 @@ class IStdWindow : public IUnknown {
   virtual Status Destroy() = 0;                                         // 13
 };
 
-class IDisplay;  // display/interfaces.h
+// The two interfaces of a display that a window talks to; the display
+// object itself lives above the runtime.
+class StdWindow;
+
+class IEventSink : public IUnknown {
+ public:
+  virtual Status OnEvent(const WindowEvent* event) = 0;  // 3
+};
+
+class IDisplay : public IUnknown {
+ public:
+  virtual Status SetWindow(StdWindow* window) = 0;          // 3
+  virtual Status GetRect(Rect* out) = 0;                    // 4
+  virtual Status SetRect(const Rect* in) = 0;               // 5
+  virtual Status SetEventTarget(IEventSink* target) = 0;    // 6
+  virtual Status Refresh() = 0;                             // 7
+  virtual Status Reserved8() = 0;                           // 8..13: E_NOTIMPL
+  virtual Status Reserved9() = 0;
+  virtual Status Reserved10() = 0;
+  virtual Status Reserved11() = 0;
+  virtual Status Reserved12() = 0;
+  virtual Status Reserved13() = 0;
+  virtual Status RestorePalette() = 0;                      // 14
+};
 
 class IDisplayHost : public IUnknown {
  public:

@@ -22,7 +22,10 @@ constexpr int32_t kIconSide = 32;
 
 }  // namespace
 
-Runtime::Runtime() : pairs(new Pairs(this)) { outer = &pairs->identity; }
+Runtime::Runtime() : pairs(new Pairs(this)) {
+  outer = &pairs->identity;
+  RegisterClass(CLSID_StdWindow, CreateStdWindowObject);
+}
 
 Runtime::~Runtime() {
   if (classAtom != 0) platform::Os().UnregisterWindowClass(classAtom);
@@ -84,14 +87,12 @@ Status RuntimeRoot::CreateInstance(const Guid& classId, const Guid& interfaceId,
   *out = nullptr;
   IUnknown* object = nullptr;
   StdWindow* previousMain = object_->mainWindow;
-  Status status;
-  if (classId == CLSID_StdWindow) {
-    status = CreateStdWindowObject(object_, &object);
-  } else if (classId == CLSID_DisplayDevice) {
-    status = CreateDisplayDeviceObject(object_, &object);
-  } else {
-    status = E_FAIL;
+  ObjectFactory factory = nullptr;
+  for (int32_t i = 0; i < object_->classCount; ++i) {
+    if (object_->classes[i].id == classId) factory = object_->classes[i].factory;
   }
+  if (!factory) return E_FAIL;
+  Status status = factory(object_, &object);
   if (Failed(status)) return status;
   status = object->QueryInterface(interfaceId, out);
   object->Release();
@@ -99,6 +100,18 @@ Status RuntimeRoot::CreateInstance(const Guid& classId, const Guid& interfaceId,
   // clean-up has already taken back its count).
   if (Failed(status) && classId == CLSID_StdWindow) object_->mainWindow = previousMain;
   return status;
+}
+
+bool Runtime::RegisterClass(const Guid& classId, ObjectFactory factory) {
+  for (int32_t i = 0; i < classCount; ++i) {
+    if (classes[i].id == classId) {
+      classes[i].factory = factory;
+      return true;
+    }
+  }
+  if (classCount == kClassCapacity) return false;
+  classes[classCount++] = {classId, factory};
+  return true;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,7 +7,11 @@
 #include "platform/platform.h"
 #include "runtime/interfaces.h"
 
+class Runtime;
 class StdWindow;
+
+// Makes a new object of one class and stores its IUnknown (count 1) in out.
+using ObjectFactory = Status (*)(Runtime* runtime, IUnknown** out);
 
 enum : uint32_t {
   kRuntimeQuit = 1u << 0,
@@ -37,6 +41,11 @@ class Runtime {
   void SetActive(int32_t active);
   Status CreateDevices(platform::WindowHandle window);
   Status CreatePrimarySurface(platform::Surface** out);
+  // The classes CreateInstance makes: StdWindow from construction on, and
+  // whatever a layer above adds (the display registers DisplayDevice).
+  // False when the table is full; registering a class again replaces its
+  // factory.
+  bool RegisterClass(const Guid& classId, ObjectFactory factory);
   Status BuildPalette(IStream* stream);
   Status ApplyPalette();
   void ReleasePalette();
@@ -52,6 +61,14 @@ class Runtime {
 
   struct Pairs;
   Pairs* pairs = nullptr;  // the seven interface pairs (runtime_pairs.h)
+
+  struct ClassEntry {
+    Guid id;
+    ObjectFactory factory;
+  };
+  static constexpr int32_t kClassCapacity = 4;
+  ClassEntry classes[kClassCapacity] = {};
+  int32_t classCount = 0;
 };
 
 // The Runtime object behind an IRuntime that CreateRuntime handed out.
@@ -61,10 +78,8 @@ Runtime* RuntimeObject(IRuntime* runtime);
 // IRuntime holding the only reference.
 Status CreateRuntime(IRuntime** out);
 
-// Factories of the two object kinds that CreateInstance knows. Each stores a
-// new object's IUnknown (count 1) in out.
+// The window's factory, which every Runtime knows.
 Status CreateStdWindowObject(Runtime* runtime, IUnknown** out);
-Status CreateDisplayDeviceObject(Runtime* runtime, IUnknown** out);
 
 // The bootstrap globals (module 1).
 extern IRuntime* gRuntime;

@@ -6,7 +6,6 @@
 #include <new>
 #include <string>
 
-#include "display/interfaces.h"
 #include "runtime/runtime.h"
 #include "runtime/runtime_pairs.h"
 

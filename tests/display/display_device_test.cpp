@@ -23,9 +23,25 @@ class DisplayObject : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(platform::headless::Start(platform::Options{}, &error)) << error;
     ASSERT_EQ(BootstrapInit(), S_OK);
+    ASSERT_TRUE(RegisterDisplayDevice(RuntimeObject(gRuntime)));
   }
   void TearDown() override { BootstrapShutdown(); }
 };
+
+TEST_F(DisplayObject, TheRuntimeMakesItOnlyOnceRegistered) {
+  IRuntime* fresh = nullptr;
+  ASSERT_EQ(CreateRuntime(&fresh), S_OK);
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(fresh->CreateInstance(CLSID_DisplayDevice, IID_IUnknown, &out), E_FAIL);
+  EXPECT_EQ(out, nullptr);
+  ASSERT_TRUE(RegisterDisplayDevice(RuntimeObject(fresh)));
+  // An interface the display lacks: the object is made and gone again.
+  EXPECT_EQ(fresh->CreateInstance(CLSID_DisplayDevice, IID_IRuntime, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  ASSERT_EQ(fresh->CreateInstance(CLSID_DisplayDevice, IID_IDisplay, &out), S_OK);
+  EXPECT_EQ(static_cast<IDisplay*>(out)->Release(), 0u);
+  EXPECT_EQ(fresh->Release(), 0u);
+}
 
 TEST_F(DisplayObject, EveryInterfaceLeadsToTheSameIdentity) {
   IUnknown* identity = nullptr;

@@ -95,9 +95,6 @@ TEST_F(RuntimeTest, CreateInstanceByClass) {
   EXPECT_EQ(out, nullptr);
   EXPECT_EQ(root->windowCount, 1);
   EXPECT_EQ(root->mainWindow, StdWindowObject(w));
-  out = reinterpret_cast<void*>(1);
-  EXPECT_EQ(runtime->CreateInstance(CLSID_DisplayDevice, IID_IRuntime, &out), E_NOINTERFACE);
-  EXPECT_EQ(out, nullptr);
 
   // No memory for the object.
   out = reinterpret_cast<void*>(1);
@@ -110,6 +107,76 @@ TEST_F(RuntimeTest, CreateInstanceByClass) {
   EXPECT_EQ(w->Release(), 0u);  // never shown: the count goes with it
   EXPECT_EQ(root->windowCount, 0);
   EXPECT_EQ(root->mainWindow, nullptr);
+}
+
+// A class of the test's own, registered from above as the display registers
+// its class: a bare object that counts the live ones.
+constexpr Guid kBareClass = {0x1C0FFEE0, 0x0000, 0x11D0,
+                             {0xA8, 0xE8, 0x44, 0x45, 0x53, 0x54, 0x00, 0x01}};
+int liveBareObjects = 0;
+
+class BareObject final : public IUnknown {
+ public:
+  BareObject() { ++liveBareObjects; }
+  ~BareObject() { --liveBareObjects; }
+  Status QueryInterface(const Guid& iid, void** out) override {
+    *out = nullptr;
+    if (iid != IID_IUnknown) return E_NOINTERFACE;
+    *out = this;
+    AddRef();
+    return S_OK;
+  }
+  uint32_t AddRef() override { return ++refs_; }
+  uint32_t Release() override {
+    const uint32_t left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+
+ private:
+  uint32_t refs_ = 1;
+};
+
+Status MakeBareObject(Runtime*, IUnknown** out) {
+  *out = new BareObject();
+  return S_OK;
+}
+Status FailBareObject(Runtime*, IUnknown** out) {
+  *out = nullptr;
+  return E_OUTOFMEMORY;
+}
+
+TEST_F(RuntimeTest, CreateInstanceMakesTheClassesRegisteredWithIt) {
+  void* out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(runtime->CreateInstance(kBareClass, IID_IUnknown, &out), E_FAIL);
+  EXPECT_EQ(out, nullptr);
+
+  ASSERT_TRUE(root->RegisterClass(kBareClass, MakeBareObject));
+  ASSERT_EQ(runtime->CreateInstance(kBareClass, IID_IUnknown, &out), S_OK);
+  EXPECT_EQ(liveBareObjects, 1);
+  EXPECT_EQ(static_cast<IUnknown*>(out)->Release(), 0u);
+
+  // An interface the object lacks: made and gone again.
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(runtime->CreateInstance(kBareClass, IID_IRuntime, &out), E_NOINTERFACE);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(liveBareObjects, 0);
+
+  // Registering again replaces the factory; its failure is passed on.
+  ASSERT_TRUE(root->RegisterClass(kBareClass, FailBareObject));
+  out = reinterpret_cast<void*>(1);
+  EXPECT_EQ(runtime->CreateInstance(kBareClass, IID_IUnknown, &out), E_OUTOFMEMORY);
+  EXPECT_EQ(out, nullptr);
+
+  // The table is small and says so when full.
+  Guid other = kBareClass;
+  do {
+    ++other.data1;
+  } while (root->RegisterClass(other, MakeBareObject));
+  EXPECT_EQ(root->classCount, Runtime::kClassCapacity);
+  ASSERT_EQ(runtime->CreateInstance(CLSID_StdWindow, IID_IStdWindow,
+                                    reinterpret_cast<void**>(&window)),
+            S_OK);  // the classes known before are still there
 }
 
 TEST_F(RuntimeTest, CreateRuntimeWithoutMemory) {

@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "display/display_device.h"
 #include "runtime/runtime_fixture.h"
 
 namespace {
@@ -23,6 +24,7 @@ class Window : public rt::RuntimeTest {
   }
   // The real display object over the 640 x 480 frame, attached to the window.
   void AttachRealDisplay(IDisplay** display) {
+    ASSERT_TRUE(RegisterDisplayDevice(root));
     ASSERT_EQ(runtime->CreateInstance(CLSID_DisplayDevice, IID_IDisplay,
                                       reinterpret_cast<void**>(display)),
               S_OK);
