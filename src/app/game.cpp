@@ -17,14 +17,6 @@
 #include "input/input.h"
 #include "settings/settings.h"
 
-int32_t score;
-int32_t lives;
-int32_t wave;
-int32_t startWave;
-bool abortGame;
-bool shipDestroyed;
-bool playInterrupted;
-
 namespace {
 
 constexpr int32_t kStartLives = 3;

@@ -1,7 +1,7 @@
 #include "gameplay/actor_pool.h"
 
-#include "app/game.h"
 #include "audio/sound_effects.h"
+#include "base/game_state.h"
 #include "base/game_utils.h"
 #include "display/sprite_wrappers.h"
 #include "gameplay/enemy_shots.h"

@@ -1,6 +1,6 @@
 #include "gameplay/enemy_shots.h"
 
-#include "app/game.h"
+#include "base/game_state.h"
 #include "display/sprite_wrappers.h"
 #include "gameplay/explosions.h"
 #include "gameplay/player_ship.h"

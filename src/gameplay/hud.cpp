@@ -1,6 +1,6 @@
 #include "gameplay/hud.h"
 
-#include "app/game.h"
+#include "base/game_state.h"
 #include "display/screen.h"
 #include "frontend/text.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/game.h"
 #include "audio/sound_effects.h"
+#include "base/game_state.h"
 #include "display/screen.h"
 #include "display/sprite_wrappers.h"
 #include "frontend/text.h"
