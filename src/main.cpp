@@ -16,10 +16,10 @@ namespace {
 
 void PrintUsage(FILE* out) {
   std::fprintf(out,
-               "usage: zentrova [--help] [--version] [--headless] [--script FILE]\n"
+               "usage: zentrova [-h|--help] [--version] [--headless] [--script FILE]\n"
                "                [--audio-out FILE.wav] [--trace FILE] [--max-frames N]\n"
                "\n"
-               "  --help             show this help and exit\n"
+               "  -h, --help         show this help and exit\n"
                "  --version          show the version and exit\n"
                "  --headless         run without a window or sound device (virtual clock)\n"
                "  --script FILE      headless: play the input events of FILE\n"
@@ -58,17 +58,19 @@ bool ReadWholeFile(const std::string& path, std::string* text) {
 int main(int argc, char** argv) {
   platform::Options options;
   std::string tracePath;
+  // --help and --version act only once the whole line has parsed, so a bad
+  // option after them still fails.
+  bool wantHelp = false;
+  bool wantVersion = false;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool takesValue = a == "--script" || a == "--audio-out" || a == "--trace" ||
                       a == "--max-frames";
     if (takesValue && i + 1 >= argc) return UsageError("missing value for ", a);
-    if (a == "--help") {
-      PrintUsage(stdout);
-      return 0;
+    if (a == "--help" || a == "-h") {
+      wantHelp = true;
     } else if (a == "--version") {
-      std::printf("zentrova %s\n", ZT_VERSION);
-      return 0;
+      wantVersion = true;
     } else if (a == "--headless") {
       options.headless = true;
     } else if (a == "--script") {
@@ -84,6 +86,14 @@ int main(int argc, char** argv) {
     } else {
       return UsageError("unknown option ", a);
     }
+  }
+  if (wantHelp) {
+    PrintUsage(stdout);
+    return 0;
+  }
+  if (wantVersion) {
+    std::printf("zentrova %s\n", ZT_VERSION);
+    return 0;
   }
   if (!options.headless && !options.scriptPath.empty()) {
     return UsageError("--script needs --headless", "");

@@ -55,16 +55,27 @@ TEST_F(CommandLine, InformationOptions) {
   Result version = Run("--version");
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.out.rfind("zentrova ", 0), 0u) << version.out;
+  EXPECT_EQ(version.err, "");
   Result help = Run("--help");
   EXPECT_EQ(help.code, 0);
   EXPECT_NE(help.out.find("usage: zentrova"), std::string::npos);
   EXPECT_EQ(help.err, "");
+  // -h is --help, and help wins over the version wherever either stands.
+  for (const char* args : {"-h", "--version --help", "-h --version --headless"}) {
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 0) << args;
+    EXPECT_EQ(r.out, help.out) << args;
+    EXPECT_EQ(r.err, "") << args;
+  }
 }
 
 TEST_F(CommandLine, BadArgumentsPrintTheUsageAndExit2) {
+  // An information option before or after a bad one does not hide it.
   const char* cases[] = {"--bogus",           "--max-frames",         "--max-frames x",
                          "--max-frames -1",   "--max-frames 12x",     "--script",
-                         "--script run.txt",  "--audio-out out.wav",  "--headless extra"};
+                         "--script run.txt",  "--audio-out out.wav",  "--headless extra",
+                         "--version --bogus", "--bogus --version",    "--help --bogus",
+                         "-h -x",             "--version --max-frames", "-hv"};
   for (const char* args : cases) {
     Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
