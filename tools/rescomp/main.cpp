@@ -1,10 +1,14 @@
-// rescomp RESOURCES.TXT OUTPUT.CPP [--review-dir DIR]
-// Packs every resource listed and writes the generated table.
+// rescomp RESOURCES.TXT OUTPUT.CPP [--review-dir DIR] [--app-icons ICON_ID NAME DIR]
+// Packs every resource listed and writes the generated table (not when
+// OUTPUT.CPP is "-"), and the desktop icons drawn from one ICON.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "app_icons.h"
 #include "packer.h"
 
 using namespace rescomp;
@@ -46,15 +50,28 @@ static bool WriteTable(const std::string& path, const std::vector<Packed>& all,
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: rescomp RESOURCES.TXT OUTPUT.CPP [--review-dir DIR]\n");
+    std::fprintf(stderr,
+                 "usage: rescomp RESOURCES.TXT OUTPUT.CPP [--review-dir DIR]"
+                 " [--app-icons ICON_ID NAME DIR]\n");
     return 2;
   }
   std::string listPath = argv[1];
   std::string outPath = argv[2];
   Context context;
+  long appIconId = -1;
+  std::string appIconName, appIconDir;
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--review-dir" && i + 1 < argc) context.reviewDir = argv[++i];
+    if (a == "--review-dir" && i + 1 < argc) {
+      context.reviewDir = argv[++i];
+    } else if (a == "--app-icons" && i + 3 < argc) {
+      appIconId = std::strtol(argv[++i], nullptr, 10);
+      appIconName = argv[++i];
+      appIconDir = argv[++i];
+    } else {
+      std::fprintf(stderr, "rescomp: unknown or incomplete option %s\n", a.c_str());
+      return 2;
+    }
   }
   size_t slash = listPath.find_last_of('/');
   context.resourceDir = slash == std::string::npos ? "." : listPath.substr(0, slash);
@@ -102,7 +119,21 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rescomp: %s\n", error.c_str());
     return 1;
   }
-  if (!WriteTable(outPath, all, &error)) {
+  if (appIconId >= 0) {
+    auto icon = std::find_if(all.begin(), all.end(), [&](const Packed& p) {
+      return p.type == "ICON" && p.id == appIconId;
+    });
+    if (icon == all.end()) {
+      std::fprintf(stderr, "rescomp: no ICON %ld for the desktop icons\n", appIconId);
+      return 1;
+    }
+    // Packed icons are 32 x 32 RGBA.
+    if (!WriteAppIcons(icon->bytes, 32, appIconDir, appIconName, &error)) {
+      std::fprintf(stderr, "rescomp: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (outPath != "-" && !WriteTable(outPath, all, &error)) {
     std::fprintf(stderr, "rescomp: %s\n", error.c_str());
     return 1;
   }
