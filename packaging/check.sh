@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# Checks of what gets installed, run from CTest:
+#   check.sh desktop FILE | metainfo FILE | man FILE
+#   check.sh tree BUILD EXPECTED_LIST | deb BUILD | screenshots BINARY SCRIPT
+set -euo pipefail
+export LC_ALL=C
+
+need() {  # need COMMAND PACKAGE
+  command -v "$1" >/dev/null || { echo "$1 is missing: install the Debian package $2" >&2; exit 1; }
+}
+scratch() {
+  dir=$(mktemp -d "${TMPDIR:-/tmp}/zt_pkg.XXXXXX")
+  trap 'rm -rf "$dir"' EXIT
+}
+
+case "$1" in
+  desktop)
+    need desktop-file-validate desktop-file-utils
+    out=$(desktop-file-validate "$2" 2>&1) || { echo "$out"; exit 1; }
+    # Hints are not failures, but nothing should need saying.
+    [ -z "$out" ] || { echo "$out"; exit 1; }
+    ;;
+  metainfo)
+    need appstreamcli appstream
+    appstreamcli validate --no-net --pedantic "$2"
+    ;;
+  man)
+    need groff groff-base
+    # groff reports warnings on stderr without failing: any output fails.
+    out=$(groff -man -ww -z "$2" 2>&1)
+    [ -z "$out" ] || { echo "$out"; exit 1; }
+    ;;
+  tree)
+    build=$2 expected=$3
+    scratch
+    DESTDIR="$dir/root" cmake --install "$build" --prefix /usr >/dev/null
+    actual=$(cd "$dir/root" && find . -mindepth 1 \( -type f -o -type l \) | sort)
+    if ! diff -u "$expected" <(echo "$actual"); then
+      echo "The installed files differ from $expected (+ is what got installed)." >&2
+      exit 1
+    fi
+    # The program runs from the tree, and every icon has its folder's size.
+    version=$("$dir/root/usr/bin/zentrova" --version)
+    grep -qx "zentrova [0-9.]*" <<<"$version"
+    need file file
+    for icon in "$dir"/root/usr/share/icons/hicolor/*/apps/*.png; do
+      size=$(basename "$(dirname "$(dirname "$icon")")")
+      file "$icon" | grep -q "PNG image data, ${size/x/ x }, 8-bit/color RGBA" ||
+        { file "$icon"; echo "$icon is not a ${size} RGBA picture" >&2; exit 1; }
+    done
+    ;;
+  deb)
+    build=$2
+    need dpkg-deb dpkg
+    need dpkg-shlibdeps dpkg-dev
+    need lintian lintian
+    scratch
+    (cd "$dir" && cpack -G DEB -B "$dir" --config "$build/CPackConfig.cmake" >cpack.log) ||
+      { cat "$dir/cpack.log"; exit 1; }
+    deb=$(ls "$dir"/zentrova_*.deb)
+    info=$(dpkg-deb --field "$deb")
+    echo "$info"
+    grep -qx "Section: games" <<<"$info"
+    grep -q "^Depends: .*libsdl2" <<<"$info" || { echo "no dependency on SDL2" >&2; exit 1; }
+    grep -q "^Description: .\+" <<<"$info"
+    contents=$(dpkg-deb --contents "$deb")
+    grep -q " ./usr/games/zentrova$" <<<"$contents"
+    grep -q " ./usr/bin/zentrova -> ../games/zentrova$" <<<"$contents"
+    # lintian's errors fail; its warnings are shown.
+    lintian --fail-on error --no-tag-display-limit "$deb"
+    ;;
+  screenshots)
+    binary=$2 script=$3
+    need file file
+    scratch
+    (cd "$dir" && XDG_CONFIG_HOME="$dir/config" "$binary" --headless --script "$script")
+    for shot in title play; do
+      file "$dir/$shot.png" | grep -q "PNG image data, 640 x 480" ||
+        { echo "the script shot no $shot.png" >&2; exit 1; }
+    done
+    ;;
+  *)
+    echo "usage: check.sh desktop|metainfo|man|tree|deb|screenshots ..." >&2
+    exit 2
+    ;;
+esac
