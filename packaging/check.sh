@@ -2,6 +2,7 @@
 # Checks of what gets installed, run from CTest:
 #   check.sh desktop FILE | metainfo FILE | man FILE
 #   check.sh tree BUILD EXPECTED_LIST | deb BUILD | screenshots BINARY SCRIPT
+#   check.sh game-alone SOURCE
 set -euo pipefail
 export LC_ALL=C
 
@@ -69,6 +70,21 @@ case "$1" in
     # lintian's errors fail; its warnings are shown.
     lintian --fail-on error --no-tag-display-limit "$deb"
     ;;
+  game-alone)
+    # Configuring the game alone must not look for the test and benchmark
+    # libraries at all, so a machine without them can build it.
+    source=$2
+    scratch
+    cmake -S "$source" -B "$dir" -DZT_TESTS=OFF -DZT_BENCH=OFF \
+      -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+      >"$dir/configure.log" 2>&1 || { cat "$dir/configure.log"; exit 1; }
+    targets=$(cmake --build "$dir" --target help)
+    grep -q "\.\.\. zentrova$" <<<"$targets"
+    if grep -E "\.\.\. (test|bench)_" <<<"$targets"; then
+      echo "the game alone still builds tests or benchmarks" >&2
+      exit 1
+    fi
+    ;;
   screenshots)
     binary=$2 script=$3
     need file file
@@ -80,7 +96,7 @@ case "$1" in
     done
     ;;
   *)
-    echo "usage: check.sh desktop|metainfo|man|tree|deb|screenshots ..." >&2
+    echo "usage: check.sh desktop|metainfo|man|tree|deb|game-alone|screenshots ..." >&2
     exit 2
     ;;
 esac
