@@ -247,6 +247,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   int modalDepth_ = 0;  // modal dialogs and message boxes running
   uint32_t lastRenderTicks_ = 0;
   uint32_t dialogsSettleUntil_ = 0;
+  bool dialogsDrawn_ = false;  // by the last Render
   // How long an idle wait sleeps at most: the program's own deadlines
   // (the title's next screen) are seconds away.
   static constexpr int kIdleWaitMs = 100;

@@ -5,35 +5,51 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace platform::sdl {
 
 namespace {
 
+// Buffers a swap chain may rotate through.
+constexpr int kSwapBuffers = 3;
+// Clean rows between two changed runs that are uploaded with them rather
+// than costing a call of their own.
+constexpr int32_t kRowGap = 8;
+// Pixels converted per texture upload call.
+constexpr size_t kStagingPixels = 640 * 64;
+
 const char* kVertexShader = R"(#version 330 core
-uniform vec4 uSource;  // left, top, right, bottom in screen pixels
-out vec2 vScreen;
+uniform vec2 uTexSize;
+out vec2 vTexel;
 void main() {
   vec2 corner = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
-  vScreen = mix(uSource.xy, uSource.zw, corner);
+  vTexel = corner * uTexSize;
   gl_Position = vec4(corner.x * 2.0 - 1.0, 1.0 - corner.y * 2.0, 0.0, 1.0);
 }
 )";
 
+// uPrescale 0: each fragment shows the texel under it. Otherwise the
+// picture is as if scaled up by the whole number uPrescale with nearest
+// neighbours and then linearly to its size: texels stay sharp squares and
+// only their edges blend, over less than one real pixel.
 const char* kFragmentShader = R"(#version 330 core
-uniform sampler2D uScreen;   // one byte per pixel: the hardware slot
-uniform sampler2D uPalette;  // 256 x 1 colours
-uniform ivec2 uSize;
-in vec2 vScreen;
+uniform sampler2D uScreen;
+uniform vec2 uTexSize;
+uniform float uPrescale;
+in vec2 vTexel;
 out vec4 colour;
 void main() {
-  ivec2 p = ivec2(floor(vScreen));
-  if (p.x < 0 || p.y < 0 || p.x >= uSize.x || p.y >= uSize.y) {
-    colour = vec4(0.0, 0.0, 0.0, 1.0);
+  if (uPrescale <= 0.0) {
+    colour = texelFetch(uScreen, ivec2(floor(vTexel)), 0);
     return;
   }
-  int slot = int(texelFetch(uScreen, p, 0).r * 255.0 + 0.5);
-  colour = texelFetch(uPalette, ivec2(slot, 0), 0);
+  vec2 base = floor(vTexel);
+  vec2 offset = fract(vTexel) - 0.5;
+  float inner = 0.5 - 0.5 / uPrescale;
+  vec2 edge = (offset - clamp(offset, -inner, inner)) * uPrescale + 0.5;
+  colour = texture(uScreen, (base + edge) / uTexSize);
 }
 )";
 
@@ -51,17 +67,6 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
     return 0;
   }
   return s;
-}
-
-GLuint NewTexture() {
-  GLuint t = 0;
-  glGenTextures(1, &t);
-  glBindTexture(GL_TEXTURE_2D, t);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  return t;
 }
 
 }  // namespace
@@ -91,87 +96,141 @@ bool GlPresenter::Init(std::string* error) {
   }
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uScreen"), 0);
-  glUniform1i(glGetUniformLocation(program_, "uPalette"), 1);
-  sourceLoc_ = glGetUniformLocation(program_, "uSource");
-  sizeLoc_ = glGetUniformLocation(program_, "uSize");
+  texSizeLoc_ = glGetUniformLocation(program_, "uTexSize");
+  prescaleLoc_ = glGetUniformLocation(program_, "uPrescale");
   glGenVertexArrays(1, &vao_);  // the core profile draws nothing without one
-  screenTex_ = NewTexture();
-  paletteTex_ = NewTexture();
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 256, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  texWidth_ = texHeight_ = 0;
+  glGenTextures(1, &texture_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  texRect_ = {};
   paletteVersion_ = ~uint64_t{0};
-  lastSource_ = {};
+  lastQuad_ = {};
+  lastWidth_ = lastHeight_ = 0;
+  clearsLeft_ = 0;
   return true;
 }
 
 void GlPresenter::Shutdown() {
-  if (screenTex_) glDeleteTextures(1, &screenTex_);
-  if (paletteTex_) glDeleteTextures(1, &paletteTex_);
+  if (texture_) glDeleteTextures(1, &texture_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
   if (program_) glDeleteProgram(program_);
-  screenTex_ = paletteTex_ = vao_ = program_ = 0;
+  texture_ = vao_ = program_ = 0;
+  staging_ = {};
 }
 
-void GlPresenter::Upload(ScreenState& screen, const Rect& source) {
-  Rect whole{0, 0, screen.width, screen.height};
-  Rect region;
+void GlPresenter::UploadRows(const ScreenState& screen, int32_t left, int32_t right, int32_t top,
+                             int32_t bottom) {
+  size_t w = static_cast<size_t>(right - left);
+  // A band at a time, so that the staging buffer stays small.
+  const int32_t band = std::max<int32_t>(1, static_cast<int32_t>(kStagingPixels / std::max<size_t>(w, 1)));
+  for (int32_t y0 = top; y0 < bottom; y0 += band) {
+    int32_t y1 = std::min(bottom, y0 + band);
+    staging_.resize(w * static_cast<size_t>(y1 - y0));
+    uint32_t* out = staging_.data();
+    for (int32_t y = y0; y < y1; ++y) {
+      const uint8_t* in = screen.pixels.data() + static_cast<size_t>(y) * screen.width + left;
+      for (size_t x = 0; x < w; ++x) *out++ = colours_[in[x]];
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left - texRect_.left, y0 - texRect_.top,
+                    static_cast<GLsizei>(w), y1 - y0, GL_RGBA, GL_UNSIGNED_BYTE, staging_.data());
+  }
+}
+
+void GlPresenter::Upload(ScreenState& screen, const Rect& shown) {
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, screenTex_);
-  if (texWidth_ != screen.width || texHeight_ != screen.height) {
-    texWidth_ = screen.width;
-    texHeight_ = screen.height;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texWidth_, texHeight_, 0, GL_RED, GL_UNSIGNED_BYTE,
-                 nullptr);
-    region = Intersect(source, whole);
-  } else if (source != lastSource_) {
-    // Parts that were off view may have changed unseen.
-    region = Intersect(source, whole);
-  } else {
-    region = Intersect(Intersect(screen.dirty, source), whole);
-  }
-  lastSource_ = source;
-  screen.dirty = {};
-  if (!IsEmpty(region)) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, screen.width);
-    const uint8_t* first = screen.pixels.data() +
-                           static_cast<size_t>(region.top) * static_cast<size_t>(screen.width) +
-                           static_cast<size_t>(region.left);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, region.left, region.top, region.Width(), region.Height(),
-                    GL_RED, GL_UNSIGNED_BYTE, first);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-  }
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, paletteTex_);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  bool all = false;
   if (screen.paletteVersion != paletteVersion_) {
     paletteVersion_ = screen.paletteVersion;
     uint8_t rgba[256 * 4];
     BuildSlotColours(screen.palette ? screen.palette->Entries() : nullptr, rgba);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    std::memcpy(colours_, rgba, sizeof rgba);
+    all = true;
   }
+  if (shown != texRect_) {
+    // Only the part in view is held, so a large desktop costs no more than
+    // the frame on it.
+    texRect_ = shown;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, shown.Width(), shown.Height(), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    all = true;
+  }
+  if (all) {
+    UploadRows(screen, shown.left, shown.right, shown.top, shown.bottom);
+  } else {
+    Rect changed = Intersect(screen.dirty, shown);
+    int32_t run = -1, clean = 0;
+    for (int32_t y = changed.top; y < changed.bottom; ++y) {
+      if (screen.rowDirty[static_cast<size_t>(y)]) {
+        if (run < 0) run = y;
+        clean = 0;
+      } else if (run >= 0 && ++clean > kRowGap) {
+        UploadRows(screen, changed.left, changed.right, run, y - clean + 1);
+        run = -1;
+      }
+    }
+    if (run >= 0) UploadRows(screen, changed.left, changed.right, run, changed.bottom - clean);
+  }
+  screen.ClearDirty();
 }
 
 void GlPresenter::Draw(ScreenState& screen, const Rect& source, const Viewport& viewport,
-                       int32_t drawableWidth, int32_t drawableHeight) {
-  glViewport(0, 0, drawableWidth, drawableHeight);
+                       int32_t drawableWidth, int32_t drawableHeight, Filter filter,
+                       bool bordersDamaged) {
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  if (screen.width <= 0 || screen.height <= 0 || IsEmpty(source)) return;
-  Upload(screen, source);
+  Rect shown = Intersect(Intersect(screen.content, source), {0, 0, screen.width, screen.height});
+  Viewport quad;
+  if (!IsEmpty(shown) && !IsEmpty(source)) {
+    double sx = static_cast<double>(viewport.width) / source.Width();
+    double sy = static_cast<double>(viewport.height) / source.Height();
+    auto at = [](int32_t base, double scale, int32_t offset) {
+      return base + static_cast<int32_t>(std::lround(offset * scale));
+    };
+    int32_t x0 = at(viewport.x, sx, shown.left - source.left);
+    int32_t y0 = at(viewport.y, sy, shown.top - source.top);
+    quad = {x0, y0, at(viewport.x, sx, shown.right - source.left) - x0,
+            at(viewport.y, sy, shown.bottom - source.top) - y0};
+  }
+  if (bordersDamaged || quad != lastQuad_ || drawableWidth != lastWidth_ ||
+      drawableHeight != lastHeight_) {
+    clearsLeft_ = kSwapBuffers;
+  }
+  lastQuad_ = quad;
+  lastWidth_ = drawableWidth;
+  lastHeight_ = drawableHeight;
+  glViewport(0, 0, drawableWidth, drawableHeight);
+  if (clearsLeft_ > 0) {
+    --clearsLeft_;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+  if (IsEmpty(shown) || quad.width <= 0 || quad.height <= 0) {
+    screen.ClearDirty();
+    return;
+  }
+  Upload(screen, shown);
   // GL's viewport origin is the bottom-left corner.
-  glViewport(viewport.x, drawableHeight - viewport.y - viewport.height, viewport.width,
-             viewport.height);
+  glViewport(quad.x, drawableHeight - quad.y - quad.height, quad.width, quad.height);
   glUseProgram(program_);
-  glUniform4f(sourceLoc_, static_cast<float>(source.left), static_cast<float>(source.top),
-              static_cast<float>(source.right), static_cast<float>(source.bottom));
-  glUniform2i(sizeLoc_, screen.width, screen.height);
+  glUniform2f(texSizeLoc_, static_cast<float>(shown.Width()), static_cast<float>(shown.Height()));
+  float prescale = 0.0f;
+  if (filter == Filter::Smooth) {
+    double scale = static_cast<double>(quad.height) / shown.Height();
+    prescale = static_cast<float>(std::max(1.0, std::floor(scale)));
+    // A whole-number scale is sharp as it is.
+    if (std::abs(scale - std::round(scale)) < 1e-9 && quad.width % shown.Width() == 0)
+      prescale = 0.0f;
+  }
+  glUniform1f(prescaleLoc_, prescale);
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);
-  glActiveTexture(GL_TEXTURE0);
   glViewport(0, 0, drawableWidth, drawableHeight);
 }
 

@@ -1,7 +1,10 @@
-// Shows the 8-bit virtual screen with OpenGL 3.3: the pixels go to a
-// single-channel texture (only the changed, visible part each frame) and a
-// fragment shader maps them through a 256-entry palette texture, so a
-// palette change costs one 1 KiB upload. Needs a current GL context.
+// Shows the 8-bit virtual screen with OpenGL 3.3. The changed rows of the
+// part in view are mapped through the palette on the CPU and go up into an
+// RGBA texture, which one quad draws where that part lies in the window: on
+// the software renderers most desktops without a GPU driver fall back to,
+// that costs less than a palette lookup per fragment (bench/palette_lookup).
+// The black around the picture is cleared only after it was damaged. Needs
+// a current GL context.
 #pragma once
 
 #include <cstdint>
@@ -15,26 +18,42 @@ namespace platform::sdl {
 
 class GlPresenter {
  public:
+  enum class Filter {
+    Sharp,   // whole real pixels per screen pixel (an integer scale)
+    Smooth,  // any scale: nearest to the largest integer below, then linear
+  };
+
   bool Init(std::string* error);
   void Shutdown();
 
   // Draws the source rectangle of the screen (screen pixels; what lies off
-  // the screen is black) into the viewport of a drawable, with black around
-  // it. Nearest-neighbour when the sizes differ.
+  // the screen, or was never written, is black) into the viewport of a
+  // drawable, with black around it. bordersDamaged: something else drew
+  // over the drawable since the last call (a dialog).
   void Draw(ScreenState& screen, const Rect& source, const Viewport& viewport,
-            int32_t drawableWidth, int32_t drawableHeight);
+            int32_t drawableWidth, int32_t drawableHeight, Filter filter,
+            bool bordersDamaged);
 
   // The drawable as RGB rows from the top (after Draw, before the swap).
   static std::vector<uint8_t> ReadPixels(int32_t width, int32_t height);
 
  private:
-  void Upload(ScreenState& screen, const Rect& source);
+  void Upload(ScreenState& screen, const Rect& shown);
+  void UploadRows(const ScreenState& screen, int32_t left, int32_t right, int32_t top,
+                  int32_t bottom);
 
-  uint32_t program_ = 0, vao_ = 0, screenTex_ = 0, paletteTex_ = 0;
-  int32_t sourceLoc_ = -1, sizeLoc_ = -1;
-  int32_t texWidth_ = 0, texHeight_ = 0;
+  uint32_t program_ = 0, vao_ = 0, texture_ = 0;
+  int32_t texSizeLoc_ = -1, prescaleLoc_ = -1;
+  Rect texRect_;  // the screen rectangle the texture holds
   uint64_t paletteVersion_ = ~uint64_t{0};
-  Rect lastSource_;
+  uint32_t colours_[256] = {};  // RGBA of each slot, as bytes in memory
+  std::vector<uint32_t> staging_;
+  // Where the picture went last time, and how many more presents clear the
+  // whole drawable: every buffer of the swap chain must lose what the
+  // damage left in it.
+  Viewport lastQuad_;
+  int32_t lastWidth_ = 0, lastHeight_ = 0;
+  int clearsLeft_ = 0;
 };
 
 }  // namespace platform::sdl

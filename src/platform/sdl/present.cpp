@@ -57,13 +57,17 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
   SDL_PumpEvents();  // takes in a size change the window system has made
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  // A dialog drawn last time left itself beside the frame too.
+  bool damaged = dialogsDrawn_;
   if (Stretched()) {
     presenter_.Draw(*screen_, {0, 0, screen_->width, screen_->height}, StretchView(dw, dh), dw,
-                    dh);
+                    dh, GlPresenter::Filter::Smooth, damaged);
   } else {
-    presenter_.Draw(*screen_, main->rect, {0, 0, dw, dh}, dw, dh);
+    presenter_.Draw(*screen_, main->rect, {0, 0, dw, dh}, dw, dh, GlPresenter::Filter::Sharp,
+                    damaged);
   }
-  if (DialogsOpen()) painter_.Draw(Dialogs(), box_, &dialogInput_);
+  dialogsDrawn_ = DialogsOpen();
+  if (dialogsDrawn_) painter_.Draw(Dialogs(), box_, &dialogInput_);
   UpdateCursor();
   lastRenderTicks_ = SDL_GetTicks();
   bool ok = true;

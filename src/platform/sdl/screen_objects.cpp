@@ -30,10 +30,23 @@ void ScreenState::Resize(int32_t newWidth, int32_t newHeight) {
   width = newWidth;
   height = newHeight;
   pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  rowDirty.assign(static_cast<size_t>(std::max(height, 0)), 1);
   dirty = {0, 0, width, height};
+  content = {};
 }
 
-void ScreenState::MarkDirty(const Rect& r) { dirty = Union(dirty, r); }
+void ScreenState::MarkDirty(const Rect& r) {
+  Rect in = Intersect(r, {0, 0, width, height});
+  if (IsEmpty(in)) return;
+  dirty = Union(dirty, in);
+  content = Union(content, in);
+  std::fill(rowDirty.begin() + in.top, rowDirty.begin() + in.bottom, 1);
+}
+
+void ScreenState::ClearDirty() {
+  if (!IsEmpty(dirty)) std::fill(rowDirty.begin() + dirty.top, rowDirty.begin() + dirty.bottom, 0);
+  dirty = {};
+}
 
 void ScreenState::SetPalette(PaletteObject* p, const void* owner) {
   HoldRef(palette, p);
@@ -63,7 +76,10 @@ class SurfaceBase : public Surface {
   }
   virtual uint8_t* Pixels() = 0;
   virtual Rect ClipRect() = 0;
-  virtual void Copied(const Rect&) {}
+  // One row of a copy; y and left place it in this surface.
+  virtual void CopyRow(uint8_t* to, const uint8_t* from, size_t count, int32_t y, int32_t left) {
+    std::memmove(to, from, count);
+  }
 
   int32_t Blt(const Rect& dstRect, Surface* src, const Rect& srcRect) override {
     auto* from = dynamic_cast<SurfaceBase*>(src);
@@ -80,9 +96,9 @@ class SurfaceBase : public Surface {
     bool upward = from == this && d.top > s.top;
     for (int32_t i = 0; i < d.Height(); ++i) {
       int32_t row = upward ? d.Height() - 1 - i : i;
-      std::memmove(dp + (d.top + row) * dpitch + d.left, sp + (s.top + row) * spitch + s.left, w);
+      CopyRow(dp + (d.top + row) * dpitch + d.left, sp + (s.top + row) * spitch + s.left, w,
+              d.top + row, d.left);
     }
-    Copied(d);
     return kOk;
   }
 
@@ -141,7 +157,13 @@ class PrimarySurface final : public SurfaceBase {
     if (!state_->host || !state_->host->ClientScreenRect(clipper_->Window(), &client)) return {};
     return Intersect(screen, client);
   }
-  void Copied(const Rect& r) override { state_->MarkDirty(r); }
+  // The game copies its whole frame every time: only the rows that differ
+  // need to reach the window.
+  void CopyRow(uint8_t* to, const uint8_t* from, size_t count, int32_t y, int32_t left) override {
+    if (std::memcmp(to, from, count) == 0) return;
+    std::memmove(to, from, count);
+    state_->MarkDirty({left, y, left + static_cast<int32_t>(count), y + 1});
+  }
   int32_t Lock(uint8_t** bits, int32_t* pitch) override {
     *bits = state_->pixels.data();
     if (pitch) *pitch = state_->width;

@@ -33,12 +33,15 @@ struct ScreenState {
   int32_t width = 0, height = 0, bits = 32;
   std::vector<uint8_t> pixels;  // width x height, pitch = width
   Rect dirty;                   // changed since the presenter last looked
+  std::vector<uint8_t> rowDirty;  // per row: changed since the presenter last looked
+  Rect content;  // all that was written since the last resize; the rest is black
   PaletteObject* palette = nullptr;  // attached to the primary surface (one reference)
   const void* paletteOwner = nullptr;  // the primary surface object that attached it
   uint64_t paletteVersion = 0;         // bumped at every attach or detach
 
   void Resize(int32_t newWidth, int32_t newHeight);
   void MarkDirty(const Rect& r);
+  void ClearDirty();
   void SetPalette(PaletteObject* p, const void* owner);
 };
 
