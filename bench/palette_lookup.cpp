@@ -46,7 +46,7 @@ const char* kDirect = R"(#version 330 core
 uniform sampler2D uScreen;
 in vec2 vUv;
 out vec4 colour;
-void main() { colour = texelFetch(uScreen, ivec2(vUv * vec2(640.0, 480.0)), 0); }
+void main() { colour = texture(uScreen, vUv); }
 )";
 
 GLuint Program(const char* fragment) {
@@ -121,7 +121,7 @@ void Lookup(benchmark::State& state, bool shader) {
   GLuint palette = Texture(GL_RGBA8, GL_RGBA, 256, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGBA, GL_UNSIGNED_BYTE, colours);
   glActiveTexture(GL_TEXTURE0);
-  GLuint screen = shader ? Texture(GL_R8, GL_RED, 640, 480) : Texture(GL_RGBA8, GL_RGBA, 640, 480);
+  GLuint screen = shader ? Texture(GL_R8, GL_RED, 640, 480) : Texture(GL_RGBA8, GL_BGRA, 640, 480);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glViewport(0, 0, 640 * scale, 480 * scale);
   int n = 0;
@@ -131,7 +131,8 @@ void Lookup(benchmark::State& state, bool shader) {
       glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 640, 480, GL_RED, GL_UNSIGNED_BYTE, frame.data());
     } else {
       for (size_t i = 0; i < frame.size(); ++i) rgba[i] = colours[frame[i]];
-      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 640, 480, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 640, 480, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                      rgba.data());
     }
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glFinish();

@@ -48,7 +48,8 @@ bool SdlPlatform::Start(std::string* error) {
     SDL_GL_SetSwapInterval(1);
   }
   if (!presenter_.Init(error)) return false;
-  if (!painter_.Init(window_, gl_, error)) return false;
+  // The dialog painter starts with the first dialog: most runs never open
+  // one, and it costs a font atlas and compiled shaders.
 
   ReadDesktop();
   screen_->host = this;

@@ -227,6 +227,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void ApplyDialogInput();
   void RedrawDialogsIfDue();
   void DialogsChanged();
+  bool StartPainter();
   bool DialogsSettling();
   int DialogRedrawInMs();
   int IdleWaitMs();
@@ -248,6 +249,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   uint32_t lastRenderTicks_ = 0;
   uint32_t dialogsSettleUntil_ = 0;
   bool dialogsDrawn_ = false;  // by the last Render
+  bool painterFailed_ = false;
   // How long an idle wait sleeps at most: the program's own deadlines
   // (the title's next screen) are seconds away.
   static constexpr int kIdleWaitMs = 100;

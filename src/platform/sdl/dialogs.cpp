@@ -1,7 +1,21 @@
 // Modal dialogs and message boxes.
+#include <cstdio>
+
 #include "platform/sdl/backend.h"
 
 namespace platform::sdl {
+
+bool SdlPlatform::StartPainter() {
+  if (painter_.Started()) return true;
+  if (painterFailed_) return false;
+  std::string error;
+  if (!painter_.Init(window_, gl_, &error)) {
+    std::fprintf(stderr, "zentrova: dialogs cannot be shown: %s\n", error.c_str());
+    painterFailed_ = true;
+    return false;
+  }
+  return true;
+}
 
 void SdlPlatform::UpdateCursor() {
   // Dialogs need the pointer even where the game hides it.
@@ -52,6 +66,8 @@ void SdlPlatform::RedrawDialogsIfDue() {
 // false once the quit message shows up (it is posted again for the
 // program's own loop).
 bool SdlPlatform::ModalStep() {
+  // A dialog nobody can see could never be answered.
+  if (painterFailed_) return false;
   PumpEvents();
   ApplyDialogInput();
   Message m;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace platform::sdl {
@@ -30,21 +31,26 @@ void main() {
 }
 )";
 
-// uPrescale 0: each fragment shows the texel under it. Otherwise the
-// picture is as if scaled up by the whole number uPrescale with nearest
-// neighbours and then linearly to its size: texels stay sharp squares and
-// only their edges blend, over less than one real pixel.
-const char* kFragmentShader = R"(#version 330 core
+// Whole real pixels per texel: the plainest sample, which software
+// renderers run fastest.
+const char* kSharpShader = R"(#version 330 core
+uniform sampler2D uScreen;
+uniform vec2 uTexSize;
+in vec2 vTexel;
+out vec4 colour;
+void main() { colour = texture(uScreen, vTexel / uTexSize); }
+)";
+
+// Any scale: as if scaled up by the whole number uPrescale with nearest
+// neighbours and then linearly to its size, so texels stay sharp squares
+// and only their edges blend, over less than one real pixel.
+const char* kSmoothShader = R"(#version 330 core
 uniform sampler2D uScreen;
 uniform vec2 uTexSize;
 uniform float uPrescale;
 in vec2 vTexel;
 out vec4 colour;
 void main() {
-  if (uPrescale <= 0.0) {
-    colour = texelFetch(uScreen, ivec2(floor(vTexel)), 0);
-    return;
-  }
   vec2 base = floor(vTexel);
   vec2 offset = fract(vTexel) - 0.5;
   float inner = 0.5 - 0.5 / uPrescale;
@@ -71,40 +77,50 @@ GLuint Compile(GLenum kind, const char* source, std::string* error) {
 
 }  // namespace
 
-bool GlPresenter::Init(std::string* error) {
+bool GlPresenter::Program::Build(const char* fragment, std::string* error) {
   GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader, error);
   if (!vs) return false;
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
   if (!fs) {
     glDeleteShader(vs);
     return false;
   }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
+  id = glCreateProgram();
+  glAttachShader(id, vs);
+  glAttachShader(id, fs);
+  glLinkProgram(id);
   glDeleteShader(vs);
   glDeleteShader(fs);
   GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+  glGetProgramiv(id, GL_LINK_STATUS, &ok);
   if (!ok) {
     char log[1024] = {};
-    glGetProgramInfoLog(program_, sizeof log, nullptr, log);
+    glGetProgramInfoLog(id, sizeof log, nullptr, log);
     *error = std::string("shader link: ") + log;
+    return false;
+  }
+  glUseProgram(id);
+  glUniform1i(glGetUniformLocation(id, "uScreen"), 0);
+  texSize = glGetUniformLocation(id, "uTexSize");
+  prescale = glGetUniformLocation(id, "uPrescale");
+  return true;
+}
+
+bool GlPresenter::Init(std::string* error) {
+  // The smooth program is built when first needed: every program costs the
+  // software renderers memory for its compiled code.
+  if (!sharp_.Build(kSharpShader, error)) {
     Shutdown();
     return false;
   }
-  glUseProgram(program_);
-  glUniform1i(glGetUniformLocation(program_, "uScreen"), 0);
-  texSizeLoc_ = glGetUniformLocation(program_, "uTexSize");
-  prescaleLoc_ = glGetUniformLocation(program_, "uPrescale");
   glGenVertexArrays(1, &vao_);  // the core profile draws nothing without one
   glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  linear_ = false;
   texRect_ = {};
   paletteVersion_ = ~uint64_t{0};
   lastQuad_ = {};
@@ -116,8 +132,11 @@ bool GlPresenter::Init(std::string* error) {
 void GlPresenter::Shutdown() {
   if (texture_) glDeleteTextures(1, &texture_);
   if (vao_) glDeleteVertexArrays(1, &vao_);
-  if (program_) glDeleteProgram(program_);
-  texture_ = vao_ = program_ = 0;
+  for (Program* p : {&sharp_, &smooth_}) {
+    if (p->id) glDeleteProgram(p->id);
+    *p = {};
+  }
+  texture_ = vao_ = 0;
   staging_ = {};
 }
 
@@ -217,17 +236,32 @@ void GlPresenter::Draw(ScreenState& screen, const Rect& source, const Viewport& 
   Upload(screen, shown);
   // GL's viewport origin is the bottom-left corner.
   glViewport(quad.x, drawableHeight - quad.y - quad.height, quad.width, quad.height);
-  glUseProgram(program_);
-  glUniform2f(texSizeLoc_, static_cast<float>(shown.Width()), static_cast<float>(shown.Height()));
   float prescale = 0.0f;
   if (filter == Filter::Smooth) {
     double scale = static_cast<double>(quad.height) / shown.Height();
-    prescale = static_cast<float>(std::max(1.0, std::floor(scale)));
     // A whole-number scale is sharp as it is.
-    if (std::abs(scale - std::round(scale)) < 1e-9 && quad.width % shown.Width() == 0)
-      prescale = 0.0f;
+    if (std::abs(scale - std::round(scale)) > 1e-9 || quad.width % shown.Width() != 0)
+      prescale = static_cast<float>(std::max(1.0, std::floor(scale)));
   }
-  glUniform1f(prescaleLoc_, prescale);
+  if (prescale > 0.0f && !smooth_.id) {
+    std::string error;
+    if (!smooth_.Build(kSmoothShader, &error)) {
+      std::fprintf(stderr, "zentrova: %s; the stretched picture is not smoothed\n", error.c_str());
+      smoothFailed_ = true;
+    }
+  }
+  if (smoothFailed_) prescale = 0.0f;
+  const Program& program = prescale > 0.0f ? smooth_ : sharp_;
+  if (linear_ != (prescale > 0.0f)) {
+    linear_ = prescale > 0.0f;
+    GLint f = linear_ ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+  }
+  glUseProgram(program.id);
+  glUniform2f(program.texSize, static_cast<float>(shown.Width()),
+              static_cast<float>(shown.Height()));
+  if (program.prescale >= 0) glUniform1f(program.prescale, prescale);
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   glBindVertexArray(0);

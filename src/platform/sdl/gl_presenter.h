@@ -42,8 +42,15 @@ class GlPresenter {
   void UploadRows(const ScreenState& screen, int32_t left, int32_t right, int32_t top,
                   int32_t bottom);
 
-  uint32_t program_ = 0, vao_ = 0, texture_ = 0;
-  int32_t texSizeLoc_ = -1, prescaleLoc_ = -1;
+  struct Program {
+    uint32_t id = 0;
+    int32_t texSize = -1, prescale = -1;
+    bool Build(const char* fragment, std::string* error);
+  };
+  Program sharp_, smooth_;
+  uint32_t vao_ = 0, texture_ = 0;
+  bool linear_ = false;  // the texture's filter
+  bool smoothFailed_ = false;
   Rect texRect_;  // the screen rectangle the texture holds
   uint64_t paletteVersion_ = ~uint64_t{0};
   uint32_t colours_[256] = {};  // RGBA of each slot, as bytes in memory

@@ -38,6 +38,7 @@ class ImguiDialogs {
  public:
   bool Init(SDL_Window* window, void* glContext, std::string* error);
   void Shutdown();
+  bool Started() const { return started_; }
   void ProcessEvent(const SDL_Event& event);
   // Draws every dialog of the manager (oldest first), then the message box
   // if one is open. Call with the window's GL context current, before the

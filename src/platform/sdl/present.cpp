@@ -66,7 +66,7 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
     presenter_.Draw(*screen_, main->rect, {0, 0, dw, dh}, dw, dh, GlPresenter::Filter::Sharp,
                     damaged);
   }
-  dialogsDrawn_ = DialogsOpen();
+  dialogsDrawn_ = DialogsOpen() && StartPainter();
   if (dialogsDrawn_) painter_.Draw(Dialogs(), box_, &dialogInput_);
   UpdateCursor();
   lastRenderTicks_ = SDL_GetTicks();
