@@ -9,6 +9,7 @@
 #include "frontend/text.h"
 #include "frontend/text_screen.h"
 #include "platform/headless/headless.h"
+#include "test_paths.h"
 
 namespace {
 

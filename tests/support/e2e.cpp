@@ -28,9 +28,6 @@
 #pragma GCC diagnostic pop
 #endif
 
-#ifndef ZT_BINARY
-#define ZT_BINARY "zentrova"
-#endif
 
 namespace fs = std::filesystem;
 

@@ -19,6 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "test_paths.h"
+
 namespace e2e {
 
 // A fresh folder under $TMPDIR (or /tmp), removed with its contents.
