@@ -2,7 +2,7 @@
 # Checks of what gets installed, run from CTest:
 #   check.sh desktop FILE | metainfo FILE | man FILE
 #   check.sh tree BUILD EXPECTED_LIST | deb BUILD | screenshots BINARY SCRIPT
-#   check.sh game-alone SOURCE
+#   check.sh game-alone SOURCE | options BINARY MANPAGE README
 set -euo pipefail
 export LC_ALL=C
 
@@ -85,6 +85,19 @@ case "$1" in
       exit 1
     fi
     ;;
+  options)
+    # Every option the program's usage names has its entry in the manual page
+    # and in the README's table.
+    binary=$2 manpage=$3 readme=$4
+    usage=$("$binary" --help)
+    missing=0
+    for option in $(grep -oE '(^|[[ |])--?[a-z][a-z-]*' <<<"$usage" | tr -d '[ |' | sort -u); do
+      man_form=${option//-/\\-}
+      grep -qF -- "$man_form" "$manpage" || { echo "$manpage: no entry for $option" >&2; missing=1; }
+      grep -qF -- "\`$option" "$readme" || { echo "$readme: no row for $option" >&2; missing=1; }
+    done
+    exit $missing
+    ;;
   screenshots)
     binary=$2 script=$3
     need file file
@@ -96,7 +109,7 @@ case "$1" in
     done
     ;;
   *)
-    echo "usage: check.sh desktop|metainfo|man|tree|deb|game-alone|screenshots ..." >&2
+    echo "usage: check.sh desktop|metainfo|man|tree|deb|game-alone|options|screenshots ..." >&2
     exit 2
     ;;
 esac
