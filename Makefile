@@ -2,6 +2,8 @@
 # make test     installs what is missing, builds and runs every test
 # make install  installs the game under PREFIX (default /usr/local), honouring DESTDIR
 # make deb      builds a Debian package in $(BUILD)/
+# make web      builds the browser version into $(WEB_BUILD)/
+# make serve-web  serves it on http://127.0.0.1:$(WEB_PORT)/
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
@@ -10,11 +12,17 @@ GAME_PACKAGES := g++ cmake make pkg-config libsdl2-dev libgl-dev libimgui-dev li
                  fonts-dejavu-core
 PACKAGES := $(GAME_PACKAGES) \
             libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri \
-            desktop-file-utils appstream groff-base lintian dpkg-dev fakeroot file
+            desktop-file-utils appstream groff-base lintian dpkg-dev fakeroot file \
+            emscripten node-acorn chromium python3
 DEB_PACKAGES := $(GAME_PACKAGES) dpkg-dev fakeroot file
+WEB_PACKAGES := $(GAME_PACKAGES) emscripten node-acorn python3
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+# emscripten's optimizer needs Debian's acorn.
+export NODE_PATH := /usr/share/nodejs
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: run test build game install deb deps game-deps deb-deps clean
+.PHONY: run test build game install deb web serve-web deps game-deps deb-deps web-deps clean
 
 run: game
 	./$(BUILD)/zentrova
@@ -45,12 +53,26 @@ deb: deb-deps
 	cmake --build $(BUILD) -j $(JOBS) --target zentrova zt_install_data
 	cd $(BUILD) && cpack -G DEB
 
+# The page packs its resources with the desktop build's rescomp.
+web: web-deps
+	$(CONFIGURE_GAME)
+	cmake --build $(BUILD) -j $(JOBS) --target rescomp
+	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release \
+	  -DZT_RESCOMP=$(abspath $(BUILD))/tools/rescomp/rescomp
+	cmake --build $(WEB_BUILD) -j $(JOBS) --target zentrova
+	@echo "The page: $(WEB_BUILD)/ (index.html, page.js, zentrova.js, zentrova.wasm)"
+
+serve-web: web
+	@echo "Zentrova: http://127.0.0.1:$(WEB_PORT)/"
+	cd $(WEB_BUILD) && python3 -m http.server $(WEB_PORT) --bind 127.0.0.1
+
 deps: PACKAGES_WANTED = $(PACKAGES)
 game-deps: PACKAGES_WANTED = $(GAME_PACKAGES)
 deb-deps: PACKAGES_WANTED = $(DEB_PACKAGES)
+web-deps: PACKAGES_WANTED = $(WEB_PACKAGES)
 
 # apt-get update runs only when something is missing.
-deps game-deps deb-deps:
+deps game-deps deb-deps web-deps:
 	@missing=""; for p in $(PACKAGES_WANTED); do \
 	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
@@ -60,4 +82,4 @@ deps game-deps deb-deps:
 	fi
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD)

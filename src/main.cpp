@@ -95,9 +95,12 @@ int main(int argc, char** argv) {
     std::printf("zentrova %s\n", ZT_VERSION);
     return 0;
   }
+#ifndef __EMSCRIPTEN__
+  // On a page the script drives the web backend on the same virtual clock.
   if (!options.headless && !options.scriptPath.empty()) {
     return UsageError("--script needs --headless", "");
   }
+#endif
   if (!options.headless && !options.audioOut.empty()) {
     return UsageError("--audio-out needs --headless", "");
   }

@@ -8,7 +8,11 @@
 #include "platform/backend_registry.h"
 #include "platform/dialog_manager.h"
 #include "platform/headless/headless.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_platform.h"
+#else
 #include "platform/sdl/sdl_platform.h"
+#endif
 
 namespace platform {
 
@@ -27,8 +31,12 @@ void InstallBackend(std::unique_ptr<Platform> backend, bool headless) {
 
 bool Init(const Options& options, std::string* error) {
   if (options.headless) return headless::StartRun(options, error);
+#ifdef __EMSCRIPTEN__
+  return web::Start(options, error);
+#else
   InstallBackend(sdl::CreateSdlPlatform(options, error), false);
   return gOs != nullptr;
+#endif
 }
 
 void Shutdown() {

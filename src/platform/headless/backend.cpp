@@ -16,6 +16,7 @@ HeadlessPlatform* gCurrent = nullptr;
 }  // namespace
 
 HeadlessPlatform* Current() { return gCurrent; }
+void MakeCurrent(HeadlessPlatform* backend) { gCurrent = backend; }
 
 HeadlessPlatform::HeadlessPlatform(const Options& options, bool closeAtScriptEnd)
     : options_(options),

@@ -37,7 +37,9 @@ struct WindowRec : WindowRecBase {
   int32_t sentWidth = -1, sentHeight = -1;  // client size of the last kMsgSize
 };
 
-class HeadlessPlatform final : public Platform {
+// The web backend builds on this simulated desktop and replaces the clock,
+// the waits and the devices' output with the browser's.
+class HeadlessPlatform : public Platform {
  public:
   HeadlessPlatform(const Options& options, bool closeAtScriptEnd);
   ~HeadlessPlatform() override;
@@ -140,13 +142,17 @@ class HeadlessPlatform final : public Platform {
   }
   Point FrameOrigin() const;
   std::vector<uint8_t> ScreenValues() const;
-  int32_t WaitForVerticalBlank();
-  void FlushPresent();
+  virtual int32_t WaitForVerticalBlank();
+  bool CopiesPending() const;  // copies to the primary surface not yet flushed
+  virtual void FlushPresent();
 
   // Sound (sound.cpp).
   struct SoundState;
   SoundState& Sound() { return *sound_; }
   const std::vector<uint8_t>& Mix() const;
+  // Hands over the samples mixed since the last call and forgets them, so a
+  // backend that plays the mix keeps no history.
+  void TakeNewMix(std::vector<uint8_t>* samples);
   bool WriteWav(const std::string& path, std::string* error);
   void MixTo(uint32_t time);
 
@@ -154,7 +160,7 @@ class HeadlessPlatform final : public Platform {
   WindowRec* FindWindow(WindowHandle window);
   Rect ClientScreenRect(const WindowRec& w) const;  // the client area in screen coordinates
 
- private:
+ protected:
   void ApplyEvent(const ScriptEvent& ev);
   void Warn(int32_t line, const std::string& message);
   bool PopQueued(Message* message);
@@ -213,6 +219,8 @@ class HeadlessPlatform final : public Platform {
 
 // The running headless backend, or null.
 HeadlessPlatform* Current();
+// Points the control API (headless.h) at `backend` (a backend built on this one).
+void MakeCurrent(HeadlessPlatform* backend);
 
 // The device state lives beside the devices (screen.cpp, sound.cpp).
 HeadlessPlatform::ScreenState* NewScreenState(HeadlessPlatform* owner);

@@ -277,6 +277,8 @@ std::vector<uint8_t> HeadlessPlatform::FrameValues() {
   return screen_->presented;
 }
 
+bool HeadlessPlatform::CopiesPending() const { return screen_->copiesPending; }
+
 Point HeadlessPlatform::FrameOrigin() const { return screen_->frameOrigin; }
 
 std::vector<uint8_t> HeadlessPlatform::ScreenValues() const {

@@ -14,7 +14,8 @@ class HSoundBuffer;
 
 struct HeadlessPlatform::SoundState {
   std::set<HSoundBuffer*> buffers;  // every live buffer, playing or not
-  std::vector<uint8_t> mix;         // the whole run so far
+  std::vector<uint8_t> mix;         // the whole run so far, less what was taken
+  uint64_t taken = 0;               // samples handed over by TakeNewMix
 };
 
 namespace {
@@ -126,8 +127,9 @@ void HeadlessPlatform::MixTo(uint32_t time) {
   // Sample s plays at s * 1000 / 22050 ms; everything before `time` is mixed.
   uint64_t end = static_cast<uint64_t>(time) * kSampleRate / 1000;
   std::vector<uint8_t>& mix = sound_->mix;
-  if (end <= mix.size()) return;
+  if (end <= sound_->taken + mix.size()) return;
   std::vector<HSoundBuffer*> playing;
+  end -= sound_->taken;
   while (mix.size() < end) {
     playing.clear();
     for (HSoundBuffer* b : sound_->buffers)
@@ -143,6 +145,12 @@ void HeadlessPlatform::MixTo(uint32_t time) {
 }
 
 const std::vector<uint8_t>& HeadlessPlatform::Mix() const { return sound_->mix; }
+
+void HeadlessPlatform::TakeNewMix(std::vector<uint8_t>* samples) {
+  samples->swap(sound_->mix);
+  sound_->taken += samples->size();
+  sound_->mix.clear();
+}
 
 bool HeadlessPlatform::WriteWav(const std::string& path, std::string* error) {
   const std::vector<uint8_t>& samples = sound_->mix;

@@ -1,0 +1,72 @@
+#include "platform/web/browser_store.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "platform/store.h"
+
+namespace platform::web::browser_store {
+
+namespace {
+
+// The item's name; empty for names the desktop store refuses too.
+std::string ItemName(const std::string& keyPath, const std::string& valueName) {
+  if (store::ValuePath(keyPath, valueName).empty()) return {};
+  std::string name = "zentrova/";
+  for (char c : keyPath) name += c == '\\' ? '/' : c;
+  return name + "/" + valueName;
+}
+
+// Returns the item's length (-1 when missing or unreadable) and a malloc'd
+// copy of its bytes in *out.
+EM_JS(int, ZtStoreGet, (const char* name, uint8_t** out), {
+  try {
+    var text = window.localStorage.getItem(UTF8ToString(name));
+    if (text === null) return -1;
+    var bytes = atob(text);
+    var p = _malloc(Math.max(1, bytes.length));
+    for (var i = 0; i < bytes.length; i++) HEAPU8[p + i] = bytes.charCodeAt(i);
+    HEAPU32[out >> 2] = p;
+    return bytes.length;
+  } catch (e) {
+    return -1;
+  }
+});
+
+EM_JS(int, ZtStorePut, (const char* name, const uint8_t* data, int size), {
+  try {
+    var s = "";
+    for (var i = 0; i < size; i++) s += String.fromCharCode(HEAPU8[data + i]);
+    window.localStorage.setItem(UTF8ToString(name), btoa(s));
+    return 1;
+  } catch (e) {
+    return 0;  // storage disabled or full
+  }
+});
+
+constexpr size_t kMaxValueSize = 1 << 20;
+
+}  // namespace
+
+int32_t Read(const std::string& keyPath, const std::string& valueName,
+             std::vector<uint8_t>* data) {
+  std::string name = ItemName(keyPath, valueName);
+  if (name.empty()) return kErrInvalidArg;
+  uint8_t* bytes = nullptr;
+  int size = ZtStoreGet(name.c_str(), &bytes);
+  if (size < 0) return kErrFail;
+  data->assign(bytes, bytes + size);
+  std::free(bytes);
+  return kOk;
+}
+
+int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
+              size_t size) {
+  std::string name = ItemName(keyPath, valueName);
+  if (name.empty() || size > kMaxValueSize || (size > 0 && !data)) return kErrInvalidArg;
+  return ZtStorePut(name.c_str(), data, static_cast<int>(size)) ? kOk : kErrFail;
+}
+
+}  // namespace platform::web::browser_store

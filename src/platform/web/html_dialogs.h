@@ -1,0 +1,27 @@
+// Dialogs and message boxes as HTML over the canvas, built from the same
+// templates the desktop draws: every control at its place in dialog units,
+// driven by mouse or keyboard (Tab, Space, Enter, arrows). The control state
+// stays in the shared DialogManager; the page only shows it and reports
+// what the player did.
+#pragma once
+
+#include <string>
+
+#include "platform/dialog_manager.h"
+#include "platform/platform.h"
+
+namespace platform::web {
+class WebPlatform;
+}
+
+namespace platform::web::html_dialogs {
+
+int32_t RunModal(WebPlatform& os, const DialogTemplate& dialog, WindowHandle owner,
+                 DialogProc proc, void* context);
+int32_t Box(WebPlatform& os, const std::string& text, const std::string& caption, uint32_t type);
+
+// The JSON the page builds a dialog from, and the state it shows (tests).
+std::string TemplateJson(const LiveDialog& dialog);
+std::string StateJson(const LiveDialog& dialog);
+
+}  // namespace platform::web::html_dialogs

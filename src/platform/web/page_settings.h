@@ -1,0 +1,17 @@
+// The port's options as page settings: the page reads them from its address
+// (?scale=2&gamepad_deadzone=0.3) over the ones kept in browser storage, and
+// hands them over in Module.ztSettings before the program starts.
+#pragma once
+
+namespace platform::web {
+
+struct PageSettings {
+  int scale = 0;                  // 0: the largest integer scale that fits
+  double effectsVolume = 1.0;     // 0..1
+  double musicVolume = 1.0;       // 0..1
+  double gamepadDeadzone = 0.25;  // stick travel read as centred, 0..1
+};
+
+const PageSettings& Settings();
+
+}  // namespace platform::web

@@ -1,0 +1,373 @@
+#!/usr/bin/env python3
+"""The web page in headless Chromium against the headless backend.
+
+Builds the page, serves it on 127.0.0.1 and checks, each beside a run of
+the desktop program with --headless:
+  - the title frame in a screenshot of the page (scale 1) equals the
+    headless `shot` of it, pixel for pixel;
+  - a scripted game (script= and trace=1) gives the same trace, frame for
+    frame, every field but "ms";
+  - the Hall of Fame entry of that game is on the title after a reload.
+
+usage: web_page_test.py ZENTROVA RESCOMP SOURCE_DIR WORK_DIR
+Exits 77 (skipped) when emscripten or Chromium is missing.
+"""
+import base64
+import functools
+import http.server
+import json
+import os
+import queue
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+SKIP = 77
+CHROMIUM_FLAGS = [
+    "--headless=new", "--no-sandbox", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+    "--no-first-run", "--hide-scrollbars", "--window-size=640,480",
+]
+# Seconds a page may take to show its first frame (a loaded machine compiles
+# the module slowly) and a scripted game to end.
+FIRST_FRAME_S = 120
+GAME_S = 600
+
+
+def read_png(path):
+    """RGB rows of an 8-bit, non-interlaced RGB or RGBA PNG."""
+    with open(path, "rb") as f:
+        data = f.read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", path
+    pos, idat, width = 8, b"", 0
+    while pos < len(data):
+        n = int.from_bytes(data[pos:pos + 4], "big")
+        kind, body = data[pos + 4:pos + 8], data[pos + 8:pos + 8 + n]
+        pos += 12 + n
+        if kind == b"IHDR":
+            width, height = int.from_bytes(body[0:4], "big"), int.from_bytes(body[4:8], "big")
+            depth, colour, interlace = body[8], body[9], body[12]
+            assert depth == 8 and colour in (2, 6) and interlace == 0, (path, depth, colour)
+            channels = 3 if colour == 2 else 4
+        elif kind == b"IDAT":
+            idat += body
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    rows, prev = [], bytearray(stride)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            b = prev[i]
+            c = prev[i - channels] if i >= channels else 0
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line[x * channels + k] for x in range(width) for k in range(3)))
+        prev = line
+    return width, height, rows
+
+
+def compare_frames(expected_png, actual_png):
+    """None when equal, otherwise what differs."""
+    ew, eh, erows = read_png(expected_png)
+    aw, ah, arows = read_png(actual_png)
+    if (aw, ah) != (ew, eh):
+        return "size %dx%d, expected %dx%d" % (aw, ah, ew, eh)
+    bad = [(x, y) for y in range(eh) for x in range(ew)
+           if erows[y][x * 3:x * 3 + 3] != arows[y][x * 3:x * 3 + 3]]
+    if not bad:
+        return None
+    x, y = bad[0]
+    return "%d pixels differ, the first at (%d, %d): %s, expected %s" % (
+        len(bad), x, y, tuple(arows[y][x * 3:x * 3 + 3]), tuple(erows[y][x * 3:x * 3 + 3]))
+
+
+def game_script():
+    """A short game: no hyperspace, fire under the formation, abort, enter ACE."""
+    lines = ["500 key down SHIFT", "600 key down SPACE", "700 key up SPACE", "800 key up SHIFT"]
+    xs = [320, 200, 440, 260, 380, 150, 490]
+    for i, t in enumerate(range(1000, 20000, 400)):
+        lines += ["%d mouse move %d 400" % (t, xs[i % len(xs)]),
+                  "%d mouse down" % (t + 50), "%d mouse up" % (t + 100)]
+    lines += ["21000 key down ESC", "21050 key up ESC", "21500 key down ESC", "21550 key up ESC",
+              "23000 key down A", "23030 key up A", "23100 key down C", "23130 key up C",
+              "23200 key down E", "23230 key up E", "23400 key down RETURN", "23430 key up RETURN",
+              "25000 shot hall.png"]
+    return "\n".join(lines) + "\n"
+
+
+class Server:
+    """http.server on 127.0.0.1, any free port, in a thread."""
+
+    def __init__(self, folder):
+        handler = functools.partial(Quiet, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.port = self.httpd.server_address[1]
+        threading.Thread(target=self.httpd.serve_forever, daemon=True).start()
+
+    def url(self, query=""):
+        return "http://127.0.0.1:%d/index.html%s" % (self.port, query)
+
+    def close(self):
+        self.httpd.shutdown()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = dict(http.server.SimpleHTTPRequestHandler.extensions_map,
+                          **{".wasm": "application/wasm", ".js": "text/javascript"})
+
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """Headless Chromium driven over its DevTools pipe (fds 3 and 4)."""
+
+    def __init__(self, exe, profile):
+        self.to_chrome_r, self.to_chrome_w = os.pipe()
+        self.from_chrome_r, self.from_chrome_w = os.pipe()
+        args = [exe] + CHROMIUM_FLAGS + ["--user-data-dir=" + profile, "--remote-debugging-pipe",
+                                         "about:blank"]
+
+        def fds():
+            # Out of the way first, in case either end already is fd 3 or 4.
+            r, w = os.dup(self.to_chrome_r) + 100, os.dup(self.from_chrome_w) + 100
+            os.dup2(self.to_chrome_r, r)
+            os.dup2(self.from_chrome_w, w)
+            os.dup2(r, 3)
+            os.dup2(w, 4)
+
+        self.proc = subprocess.Popen(args, pass_fds=(), preexec_fn=fds, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                     close_fds=False)
+        os.close(self.to_chrome_r)
+        os.close(self.from_chrome_w)
+        self.events = queue.Queue()
+        self.replies = {}
+        self.lock = threading.Condition()
+        self.next_id = 0
+        self.console = []
+        threading.Thread(target=self._read, daemon=True).start()
+        target = next(t for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page")
+        self.session = self.call("Target.attachToTarget",
+                                 {"targetId": target["targetId"], "flatten": True})["sessionId"]
+        self.call("Runtime.enable", session=True)
+        self.call("Page.enable", session=True)
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": 640, "height": 480, "deviceScaleFactor": 1, "mobile": False},
+                  session=True)
+
+    def _read(self):
+        buf = b""
+        while True:
+            chunk = os.read(self.from_chrome_r, 65536)
+            if not chunk:
+                break
+            buf += chunk
+            while b"\0" in buf:
+                raw, buf = buf.split(b"\0", 1)
+                msg = json.loads(raw)
+                with self.lock:
+                    if "id" in msg:
+                        self.replies[msg["id"]] = msg
+                    elif msg.get("method") == "Runtime.consoleAPICalled":
+                        args = msg["params"].get("args", [])
+                        self.console.append(" ".join(str(a.get("value", "")) for a in args))
+                    self.lock.notify_all()
+        with self.lock:
+            self.lock.notify_all()
+
+    def call(self, method, params=None, session=False, timeout=120):
+        with self.lock:
+            self.next_id += 1
+            mid = self.next_id
+        msg = {"id": mid, "method": method, "params": params or {}}
+        if session:
+            msg["sessionId"] = self.session
+        os.write(self.to_chrome_w, json.dumps(msg).encode() + b"\0")
+        deadline = time.time() + timeout
+        with self.lock:
+            while mid not in self.replies:
+                left = deadline - time.time()
+                if left <= 0 or self.proc.poll() is not None:
+                    raise AssertionError("Chromium did not answer %s" % method)
+                self.lock.wait(left)
+            reply = self.replies.pop(mid)
+        if "error" in reply:
+            raise AssertionError("%s: %s" % (method, reply["error"]))
+        return reply.get("result", {})
+
+    def open(self, url):
+        with self.lock:
+            self.console = []
+        self.call("Page.navigate", {"url": url}, session=True)
+
+    def wait_console(self, predicate, timeout):
+        """Waits until a console line satisfies predicate; False on timeout."""
+        deadline = time.time() + timeout
+        with self.lock:
+            while not any(predicate(l) for l in self.console):
+                left = deadline - time.time()
+                if left <= 0:
+                    return False
+                self.lock.wait(left)
+        return True
+
+    def lines(self):
+        with self.lock:
+            return list(self.console)
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=30)
+        except AssertionError:
+            pass
+        try:
+            self.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        os.close(self.to_chrome_w)
+
+
+def headless(zentrova, config, folder, script, trace=None):
+    with open(os.path.join(folder, "run.txt"), "w") as f:
+        f.write(script)
+    env = dict(os.environ, XDG_CONFIG_HOME=config, HOME=folder)
+    args = [zentrova, "--headless", "--script", "run.txt"]
+    if trace:
+        args += ["--trace", trace]
+    run = subprocess.run(args, cwd=folder, env=env, capture_output=True, text=True, timeout=300)
+    if run.returncode != 0:
+        raise AssertionError("headless run failed: %s" % run.stderr)
+
+
+def build_page(rescomp, source, work):
+    em = shutil.which("emcmake")
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    page = os.path.join(work, "page")
+    configure = [em, "cmake", "-S", source, "-B", page, "-DCMAKE_BUILD_TYPE=Release",
+                 "-DZT_RESCOMP=" + rescomp]
+    if shutil.which("ccache"):
+        configure.append("-DCMAKE_CXX_COMPILER_LAUNCHER=ccache")
+    for cmd in (configure, ["cmake", "--build", page, "-j2", "--target", "zentrova"]):
+        run = subprocess.run(cmd, env=env, capture_output=True, text=True)
+        if run.returncode != 0:
+            raise AssertionError("page build failed: %s\n%s" % (" ".join(cmd), run.stdout[-4000:] + run.stderr[-4000:]))
+    return page
+
+
+def trace_lines(lines):
+    """Trace objects without their clock, which only the headless run fixes."""
+    out = []
+    for line in lines:
+        obj = json.loads(line)
+        obj.pop("ms", None)
+        out.append(obj)
+    return out
+
+
+def main():
+    zentrova, rescomp, source, work = sys.argv[1:5]
+    chrome = shutil.which("chromium") or shutil.which("chromium-browser")
+    if not shutil.which("emcmake") or not chrome:
+        print("skipped: the web page test needs emscripten and chromium (make test installs both)")
+        return SKIP
+    os.makedirs(work, exist_ok=True)
+    page = build_page(rescomp, source, work)
+    scripts = os.path.join(page, "test-scripts")
+    os.makedirs(scripts, exist_ok=True)
+    with open(os.path.join(scripts, "game.txt"), "w") as f:
+        f.write(game_script())
+
+    failures = []
+    server = Server(page)
+    tmp = tempfile.mkdtemp(prefix="zt-web-", dir=work)
+    browser = Browser(chrome, os.path.join(tmp, "profile"))
+    first_frame = lambda l: l.startswith("first frame")
+    try:
+        # The title frame of a first start, beside the headless one. The
+        # title stands still once shown, so any moment after its first
+        # frame is the moment of the headless shot.
+        ref = os.path.join(tmp, "ref")
+        os.makedirs(ref)
+        headless(zentrova, os.path.join(ref, "config"), ref, "1000 shot title.png\n")
+        browser.open(server.url())
+        shot = os.path.join(tmp, "title.png")
+        if not browser.wait_console(first_frame, FIRST_FRAME_S):
+            failures.append("the page showed no frame: %s" % browser.lines()[-5:])
+        else:
+            time.sleep(1)
+            browser.screenshot(shot)
+            diff = compare_frames(os.path.join(ref, "title.png"), shot)
+            if diff:
+                failures.append("title frame: " + diff)
+            print("title frame: %s" % (diff or "equal"))
+
+        # A scripted game: the same trace as the headless backend.
+        game = os.path.join(tmp, "game")
+        os.makedirs(game)
+        config = os.path.join(game, "config")
+        headless(zentrova, config, game, game_script(), os.path.join(game, "trace.jsonl"))
+        with open(os.path.join(game, "trace.jsonl")) as f:
+            expected = trace_lines(f.read().splitlines())
+        # A fresh store for the game, as the headless run had.
+        browser.call("Runtime.evaluate", {"expression": "localStorage.clear()"}, session=True)
+        browser.open(server.url("?script=test-scripts/game.txt&trace=1"))
+        ended = browser.wait_console(lambda l: l.startswith("zentrova exited"), GAME_S)
+        console = browser.lines()
+        got = trace_lines([l[len("trace "):] for l in console if l.startswith("trace ")])
+        if not ended or "zentrova exited 0" not in console:
+            failures.append("the scripted page did not end with status 0: %s" % console[-5:])
+        if got != expected:
+            first = next((i for i in range(min(len(got), len(expected))) if got[i] != expected[i]),
+                         min(len(got), len(expected)))
+            failures.append("trace: %d lines, expected %d; first difference at line %d: %s, expected %s"
+                            % (len(got), len(expected), first + 1,
+                               got[first] if first < len(got) else None,
+                               expected[first] if first < len(expected) else None))
+        print("scripted trace: %d lines, %s" % (len(got), "equal" if got == expected else "differs"))
+
+        # The Hall of Fame entry survives a reload: the title the page shows
+        # next equals the headless title after the same game.
+        headless(zentrova, config, game, "1000 shot title-after.png\n")
+        browser.open(server.url())
+        shot = os.path.join(tmp, "title-after.png")
+        if not browser.wait_console(first_frame, FIRST_FRAME_S):
+            failures.append("the reloaded page showed no frame")
+        else:
+            time.sleep(1)
+            browser.screenshot(shot)
+            diff = compare_frames(os.path.join(game, "title-after.png"), shot)
+            if diff:
+                failures.append("title after the reload: " + diff)
+            print("hall of fame after a reload: %s" % (diff or "equal"))
+    finally:
+        browser.close()
+        server.close()
+    for f in failures:
+        print("FAIL: " + f)
+    if not failures:
+        shutil.rmtree(tmp, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
