@@ -41,7 +41,7 @@ void TraceFrame() {
   std::fprintf(traceFile,
                "{\"frame\":%lld,\"ms\":%u,\"wave\":%d,\"score\":%d,\"lives\":%d,\"shipX\":%d,"
                "\"gun\":%d,\"actors\":%d,\"enemyShots\":%d,\"lasers\":%d,\"explosions\":%d}\n",
-               static_cast<long long>(traceFrames), platform::Os().TickCount(), wave, score, lives,
+               static_cast<long long>(traceFrames), platform::BackendTickCount(), wave, score, lives,
                shipX, gunTemperature, LiveActorCount(), EnemyShotsInFlight(), LasersInFlight(),
                ExplosionsInFlight());
 }

@@ -1,6 +1,7 @@
 #include "app/wave_play.h"
 
 #include "app/game.h"
+#include "app/replay_check.h"
 #include "app/trace.h"
 #include "audio/music.h"
 #include "base/game_utils.h"
@@ -73,6 +74,7 @@ void PlayFrame(void (*overlay)(void* context), void* context) {
   if (overlay) overlay(context);
   ScreenPresent();
   TraceFrame();
+  ReplayCheckFrame();
   PumpMessages();
   CheckPlayKeys();
   EraseWorld();

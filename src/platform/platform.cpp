@@ -8,6 +8,7 @@
 #include "platform/backend_registry.h"
 #include "platform/dialog_manager.h"
 #include "platform/headless/headless.h"
+#include "platform/replay.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_platform.h"
 #else
@@ -18,6 +19,7 @@ namespace platform {
 
 namespace {
 std::unique_ptr<Platform> gOs;
+Platform* gBackend = nullptr;  // the backend itself, behind any recorder or player
 bool gHeadless = false;
 }  // namespace
 
@@ -26,22 +28,34 @@ Platform::~Platform() = default;
 
 void InstallBackend(std::unique_ptr<Platform> backend, bool headless) {
   gOs = std::move(backend);
+  gBackend = gOs.get();
   gHeadless = gOs != nullptr && headless;
 }
 
 bool Init(const Options& options, std::string* error) {
-  if (options.headless) return headless::StartRun(options, error);
+  if (options.headless) {
+    if (!headless::StartRun(options, error)) return false;
+  } else {
 #ifdef __EMSCRIPTEN__
-  return web::Start(options, error);
+    if (!web::Start(options, error)) return false;
 #else
-  InstallBackend(sdl::CreateSdlPlatform(options, error), false);
-  return gOs != nullptr;
+    InstallBackend(sdl::CreateSdlPlatform(options, error), false);
+    if (!gOs) return false;
 #endif
+  }
+  if (replay::Pending()) gOs = replay::Wrap(std::move(gOs));
+  return true;
 }
 
 void Shutdown() {
   gOs.reset();
+  gBackend = nullptr;
   gHeadless = false;
+}
+
+uint32_t BackendTickCount() {
+  if (!gBackend) Os();  // the same message and abort
+  return gBackend->TickCount();
 }
 
 Platform& Os() {

@@ -286,6 +286,7 @@ struct Options {
   std::string scriptPath;   // headless: the event script
   std::string audioOut;     // headless: WAV capture of the mix
   int64_t maxFrames = -1;   // headless: close after this many vertical blanks (-1: no bound)
+  bool replay = false;      // a replay drives the run: headless, its end is not the script's
 };
 
 class DialogManager;
@@ -410,5 +411,7 @@ bool Init(const Options& options, std::string* error);
 void Shutdown();
 Platform& Os();
 bool IsHeadless();
+// The backend's own clock, never a recorded one (the trace's "ms").
+uint32_t BackendTickCount();
 
 }  // namespace platform

@@ -438,7 +438,9 @@ namespace {
 bool StartBackend(const Options& options, bool commandLine, std::string* error) {
   // A run from the command line always ends: with --max-frames after that
   // many frames, otherwise when its script (possibly empty) has been played.
-  auto backend = std::make_unique<HeadlessPlatform>(options, commandLine && options.maxFrames < 0);
+  // A replay ends the run itself, so its script (shots) may end first.
+  auto backend = std::make_unique<HeadlessPlatform>(
+      options, commandLine && options.maxFrames < 0 && !options.replay);
   HeadlessPlatform* raw = backend.get();
   InstallBackend(std::move(backend), true);
   gCurrent = raw;

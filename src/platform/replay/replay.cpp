@@ -1,0 +1,95 @@
+// Setting up a recording or a replay before the backend starts.
+#include "platform/replay.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "platform/replay/replay_platform.h"
+#include "platform/replay/replay_state.h"
+
+namespace platform::replay {
+
+namespace {
+
+ReplayPlatform* gCurrent = nullptr;
+FILE* gPendingOut = nullptr;
+bool gPendingPlay = false;
+Recording gPendingRecording;
+std::string gPendingPath;
+int gExitStatus = 0;
+int64_t gFrames = 0;
+
+}  // namespace
+
+ReplayPlatform* Current() { return gCurrent; }
+void SetCurrent(ReplayPlatform* platform) { gCurrent = platform; }
+void NoteDiverged() { gExitStatus = 3; }
+void NoteFrames(int64_t frames) { gFrames = frames; }
+
+bool StartRecording(const std::string& path, std::string* error) {
+  FILE* out = std::fopen(path.c_str(), "w");
+  if (!out) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::fprintf(out, "%s\n", HeaderLine().c_str());
+  std::fflush(out);
+  if (gPendingOut) std::fclose(gPendingOut);
+  gPendingOut = out;
+  gPendingPlay = false;
+  return true;
+}
+
+bool LoadReplay(const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    *error = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    *error = "cannot read " + path;
+    return false;
+  }
+  Recording recording;
+  std::string why;
+  if (!Parse(text.str(), &recording, &why)) {
+    *error = path + ":" + why;
+    return false;
+  }
+  gPendingRecording = std::move(recording);
+  gPendingPath = path;
+  gPendingPlay = true;
+  return true;
+}
+
+bool Active() { return gCurrent != nullptr || Pending(); }
+bool Pending() { return gPendingOut != nullptr || gPendingPlay; }
+
+std::unique_ptr<Platform> Wrap(std::unique_ptr<Platform> backend) {
+  gExitStatus = 0;
+  gFrames = 0;
+  if (gPendingOut) {
+    FILE* out = gPendingOut;
+    gPendingOut = nullptr;
+    return std::make_unique<ReplayPlatform>(std::move(backend), out);
+  }
+  if (gPendingPlay) {
+    gPendingPlay = false;
+    return std::make_unique<ReplayPlatform>(std::move(backend), std::move(gPendingRecording),
+                                            gPendingPath);
+  }
+  return backend;
+}
+
+void CheckState(int64_t playFrame, std::initializer_list<int32_t> state) {
+  if (gCurrent) gCurrent->Check(playFrame, state);
+}
+
+int ExitStatus() { return gExitStatus; }
+int64_t Frames() { return gCurrent ? gCurrent->Frame() : gFrames; }
+
+}  // namespace platform::replay
