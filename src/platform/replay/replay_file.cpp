@@ -327,8 +327,6 @@ bool Parse(const std::string& text, Recording* out, std::string* error) {
     if (eol == std::string::npos) return fail("the line is cut short (the file is truncated)");
     std::string raw = text.substr(pos, eol - pos);
     pos = eol + 1;
-    if (raw.find('\0') != std::string::npos || raw.find('\r') != std::string::npos)
-      return fail("not a text line");
     std::vector<std::string> tokens = Split(raw);
     if (number == 1) {
       if (tokens.size() != 2 || tokens[0] != kMagic) return fail("not a zentrova replay file");
@@ -337,6 +335,8 @@ bool Parse(const std::string& text, Recording* out, std::string* error) {
                     std::to_string(kFormatVersion) + ")");
       continue;
     }
+    if (raw.find('\0') != std::string::npos || raw.find('\r') != std::string::npos)
+      return fail("not a text line");
     if (rec.ended) return fail("a line after the end of the run");
     LineReader in(tokens);
     Line line;

@@ -80,11 +80,12 @@ const Line* ReplayPlatform::NextRead(std::initializer_list<Kind> kinds, bool req
     return nullptr;
   }
   const Line& line = recording_.lines[next_];
-  if (line.kind == Kind::End) {
-    Diverge("the run goes on after its recording ended");
+  if (line.kind == Kind::End && reads_ > line.read) {
+    Diverge(std::string("the run goes on after its recording ended (a ") + KindName(*kinds.begin()) +
+            " read)");
     return nullptr;
   }
-  if (line.read != reads_) {
+  if (line.read != reads_ || line.kind == Kind::End) {
     if (required) Diverge(std::string("the recording has no answer for a ") +
                           KindName(*kinds.begin()) + " read");
     return nullptr;
