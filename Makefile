@@ -9,9 +9,9 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 GAME_PACKAGES := g++ cmake make pkg-config libsdl2-dev libgl-dev libimgui-dev libstb-dev \
-                 fonts-dejavu-core
+                 libx11-dev libxfixes-dev fonts-dejavu-core
 PACKAGES := $(GAME_PACKAGES) \
-            libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri xdotool \
+            libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri openbox xdotool x11-utils \
             desktop-file-utils appstream groff-base lintian dpkg-dev fakeroot file \
             emscripten node-acorn chromium python3
 DEB_PACKAGES := $(GAME_PACKAGES) dpkg-dev fakeroot file

@@ -58,6 +58,31 @@ TEST(SdlStretch, ScreenToWindowRoundTrips) {
   }
 }
 
+// A clip rectangle on the stretched screen holds the pointer to exactly the
+// window pixels that map into it: one more at any edge would be off it.
+TEST(SdlStretch, ScreenRectanglesCoverExactlyTheirWindowPixels) {
+  for (auto [tw, th] : {std::pair{1920, 1080}, std::pair{1280, 1024}, std::pair{800, 600}}) {
+    Viewport v = FitAspect(640, 480, tw, th);
+    for (Rect r : {Rect{0, 0, 640, 480}, Rect{1, 3, 17, 29}, Rect{100, 200, 101, 201}}) {
+      Rect w = ScreenRectToWindow(v, 640, 480, r);
+      auto at = [&](int32_t x, int32_t y) { return WindowToScreen(v, 640, 480, x, y); };
+      EXPECT_EQ(at(w.left, w.top), (Point{r.left, r.top})) << tw;
+      EXPECT_EQ(at(w.right - 1, w.bottom - 1), (Point{r.right - 1, r.bottom - 1})) << tw;
+      if (r.left > 0) {
+        EXPECT_EQ(at(w.left - 1, w.top).x, r.left - 1) << tw;
+      }
+      if (r.right < 640) {
+        EXPECT_EQ(at(w.right, w.top).x, r.right) << tw;
+      }
+      if (r.bottom < 480) {
+        EXPECT_EQ(at(w.left, w.bottom).y, r.bottom) << tw;
+      }
+    }
+  }
+  EXPECT_EQ(ScreenRectToWindow(FitAspect(640, 480, 1280, 1024), 640, 480, {0, 0, 640, 480}),
+            (Rect{0, 32, 1280, 992}));
+}
+
 constexpr uint64_t kMs = 1000000;
 
 TEST(SdlFramePacer, WaitsForTheNextSixtiethOfASecond) {

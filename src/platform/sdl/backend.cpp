@@ -1,5 +1,9 @@
 // Starting and stopping SDL, and the backend's entry points.
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/sdl/backend.h"
 #include "platform/sdl/sdl_platform.h"
@@ -19,6 +23,15 @@ bool SdlPlatform::Start(std::string* error) {
     return false;
   }
   videoStarted_ = true;
+  // With no display SDL falls back to a driver that shows nothing; a run
+  // nobody can see is no run, unless that driver was asked for.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (driver && !(asked && *asked) &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    *error = "no display could be opened (is DISPLAY or WAYLAND_DISPLAY set?)";
+    return false;
+  }
   startTicks_ = SDL_GetTicks();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -36,6 +49,7 @@ bool SdlPlatform::Start(std::string* error) {
     return false;
   }
   SDL_GL_MakeCurrent(window_, gl_);
+  if (x11_.Attach(window_)) X11Window::InstallErrorHandlers();
   // Adaptive vsync where offered: a late frame tears instead of waiting a
   // whole refresh. The 60 Hz pace comes from the frame pacer either way; a
   // monitor slower than that would hold every frame back, so it gets none.
@@ -64,8 +78,6 @@ bool SdlPlatform::Start(std::string* error) {
   InstallCloseSignals();
   TakeCloseRequest();
 
-  askWindowManager_ = std::getenv("XDG_CURRENT_DESKTOP") || std::getenv("DESKTOP_SESSION") ||
-                      std::getenv("WAYLAND_DISPLAY");
   gLive = this;
   if (const char* shot = std::getenv("ZT_SDL_SCREENSHOT")) shotPath_ = shot;
   if (const char* n = std::getenv("ZT_SDL_SCREENSHOT_FRAME")) shotFrame_ = std::atoll(n);
@@ -76,6 +88,12 @@ void SdlPlatform::Stop() {
   if (gLive == this) gLive = nullptr;
   RestoreCloseSignals();
   if (auto audio = audio_.lock()) CloseAudioOutput(*audio);
+  if (X11Window::DisplayLost()) {
+    // Nothing more can be shown or closed on a display that is gone; the
+    // program has saved what it keeps, and ends as a failed run.
+    std::fflush(nullptr);
+    _exit(1);
+  }
   if (joystick_) SDL_JoystickClose(joystick_);
   joystick_ = nullptr;
   screen_->host = nullptr;

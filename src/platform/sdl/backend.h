@@ -22,6 +22,7 @@
 #include "platform/sdl/screen_objects.h"
 #include "platform/sdl/sound_device.h"
 #include "platform/sdl/view_scaling.h"
+#include "platform/sdl/x11_window.h"
 
 namespace platform::sdl {
 
@@ -119,6 +120,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool GetMessage(Message* message) override;
   void PostMessage(const Message& message) override { queue_.push_back(message); }
   void PostQuitMessage(int32_t exitCode) override {
+    quitting_ = true;
     queue_.push_back({0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
   }
   intptr_t DispatchMessage(const Message& message) override {
@@ -211,6 +213,11 @@ class SdlPlatform final : public Platform, public ScreenHost {
   }
   void ReadDesktop();
   void ApplyGeometry();
+  void LeaveFullScreen();
+  void PlaceClient();
+  void ApplyClip();
+  bool WaitEvent(SDL_Event* e, int ms);
+  void CheckFrameBound();
   void PumpEvents();
   void Translate(const SDL_Event& e);
   void TranslateWindowEvent(const SDL_WindowEvent& e);
@@ -262,7 +269,12 @@ class SdlPlatform final : public Platform, public ScreenHost {
 
   WindowRegistry<WindowRecord> windows_;
   bool fullscreenDesktop_ = false;
-  bool askWindowManager_ = false;  // a desktop session runs a window manager
+  bool wmFullScreen_ = false;  // full screen is the window manager's state
+  X11Window x11_;
+  bool clipping_ = false;
+  Rect clip_;  // screen coordinates, while clipping_
+  // The program has posted its quit: its waits and dialogs end.
+  bool quitting_ = false;
 
   int displayIndex_ = 0;
   int32_t desktopX_ = 0, desktopY_ = 0, desktopWidth_ = 0, desktopHeight_ = 0;
@@ -279,6 +291,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   FramePacer pacer_;
   uint64_t framesWaited_ = 0;
   uint64_t framesAtLastPoll_ = ~uint64_t{0};
+  bool frameBoundReached_ = false;  // --max-frames has asked to close
   int64_t framesFlushed_ = 0;
   int64_t framesPresented_ = 0;  // swaps
   std::string shotPath_;

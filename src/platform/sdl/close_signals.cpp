@@ -10,7 +10,9 @@ namespace {
 std::atomic<int> gCloseRequest{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
-struct sigaction gOldInt, gOldTerm;
+// A closed terminal (SIGHUP) is a close request too, so the record is saved.
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+struct sigaction gOld[3];
 bool gInstalled = false;
 
 void OnSignal(int) { gCloseRequest.store(1, std::memory_order_relaxed); }
@@ -23,15 +25,13 @@ void InstallCloseSignals() {
   sa.sa_handler = &OnSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &sa, &gOldInt);
-  sigaction(SIGTERM, &sa, &gOldTerm);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &sa, &gOld[i]);
   gInstalled = true;
 }
 
 void RestoreCloseSignals() {
   if (!gInstalled) return;
-  sigaction(SIGINT, &gOldInt, nullptr);
-  sigaction(SIGTERM, &gOldTerm, nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(kSignals[i], &gOld[i], nullptr);
   gInstalled = false;
 }
 

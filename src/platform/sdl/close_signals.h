@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM ask the program to close, as closing its window does.
+// SIGINT, SIGTERM and SIGHUP ask the program to close, as closing its window does.
 // The handler only sets a flag; the event loop turns it into a close request.
 #pragma once
 

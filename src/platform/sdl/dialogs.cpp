@@ -68,6 +68,8 @@ void SdlPlatform::RedrawDialogsIfDue() {
 bool SdlPlatform::ModalStep() {
   // A dialog nobody can see could never be answered.
   if (painterFailed_) return false;
+  // A quit taken by a loop inside the dialog (the key capture) ends it too.
+  if (quitting_) return false;
   PumpEvents();
   ApplyDialogInput();
   Message m;

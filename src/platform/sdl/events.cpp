@@ -33,9 +33,20 @@ void SdlPlatform::DeliverClose() {
 }
 
 void SdlPlatform::PumpEvents() {
+  CheckFrameBound();
   if (TakeCloseRequest()) DeliverClose();
+  if (X11Window::DisplayLost()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+}
+
+// SDL's wait, or a plain sleep once the display is gone.
+bool SdlPlatform::WaitEvent(SDL_Event* e, int ms) {
+  if (X11Window::DisplayLost()) {
+    SDL_Delay(static_cast<Uint32>(ms));
+    return false;
+  }
+  return SDL_WaitEventTimeout(e, ms) != 0;
 }
 
 Point SdlPlatform::WindowToClient(int32_t x, int32_t y) {
@@ -110,6 +121,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
       if (main) queue_.push_back({main->handle, kMsgClose, 0, 0});
       break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
+      if (clipping_) ApplyClip();
       Post(kMsgActivateApp, 1, 0);
       Post(kMsgActivate, 1, 0);
       break;
@@ -130,6 +142,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
         main->rect.right = main->rect.left + width;
         main->rect.bottom = main->rect.top + height;
       }
+      if (clipping_) ApplyClip();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       if (main && !fullscreenDesktop_ &&
@@ -138,6 +151,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
         main->rect.bottom = main->rect.top + e.data2;
         Post(kMsgSize, main->maximized ? 2 : 0, PackSize(e.data1, e.data2));
       }
+      if (clipping_) ApplyClip();
       break;
     case SDL_WINDOWEVENT_MINIMIZED:
       if (main) {
@@ -208,7 +222,7 @@ int SdlPlatform::IdleWaitMs() {
 
 void SdlPlatform::WaitForEvent(int timeoutMs) {
   SDL_Event e;
-  if (SDL_WaitEventTimeout(&e, timeoutMs)) {
+  if (WaitEvent(&e, timeoutMs)) {
     Translate(e);
     PumpEvents();
   }
@@ -218,9 +232,15 @@ bool SdlPlatform::GetMessage(Message* message) {
   for (;;) {
     PumpEvents();
     if (Pop(message)) return message->message != kMsgQuit;
-      // A signal cannot wake SDL's wait, so wake up now and then to look.
+    // Once the quit has been taken by an inner loop, a wait after it would
+    // never end: it gets the quit again.
+    if (quitting_) {
+      *message = {0, kMsgQuit, 0, 0};
+      return false;
+    }
+    // A signal cannot wake SDL's wait, so wake up now and then to look.
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, 100)) Translate(e);
+    if (WaitEvent(&e, 100)) Translate(e);
   }
 }
 
@@ -244,17 +264,42 @@ bool SdlPlatform::AsyncKeyDown(int32_t virtualKey) {
 
 bool SdlPlatform::ClipCursor(const Rect* screenRect) {
   if (!screenRect) {
-    SDL_SetWindowMouseRect(window_, nullptr);
+    clipping_ = false;
+    ApplyClip();
     return true;
   }
-  Point a = ScreenToWindowPoint(screenRect->left, screenRect->top);
-  Point b = ScreenToWindowPoint(screenRect->right, screenRect->bottom);
+  if (IsEmpty(*screenRect)) return false;
+  clipping_ = true;
+  clip_ = *screenRect;
+  ApplyClip();
+  return true;
+}
+
+// Holds the pointer to the clip rectangle where the window now is. On X the
+// confinement is made at the client area's true place on the screen: SDL's
+// own is off by the window manager's frame.
+void SdlPlatform::ApplyClip() {
+  if (X11Window::DisplayLost()) return;
+  if (!clipping_ || !Main()) {
+    if (x11_.Attached()) x11_.Confine(nullptr);
+    else SDL_SetWindowMouseRect(window_, nullptr);
+    return;
+  }
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
-  Rect r = Intersect({a.x, a.y, b.x, b.y}, {0, 0, ww, wh});
-  if (IsEmpty(r)) return false;
+  Rect r = clip_;
+  if (Stretched()) {
+    r = ScreenRectToWindow(StretchView(ww, wh), screen_->width, screen_->height, clip_);
+  } else {
+    WindowRecord* main = Main();
+    r = {r.left - main->rect.left, r.top - main->rect.top, r.right - main->rect.left,
+         r.bottom - main->rect.top};
+  }
+  r = Intersect(r, {0, 0, ww, wh});
+  if (IsEmpty(r)) return;
   SDL_Rect sr{r.left, r.top, r.Width(), r.Height()};
-  return SDL_SetWindowMouseRect(window_, &sr) == 0;
+  if (x11_.Attached()) x11_.Confine(&sr);
+  else SDL_SetWindowMouseRect(window_, &sr);
 }
 
 bool SdlPlatform::SetCursorPos(int32_t x, int32_t y) {

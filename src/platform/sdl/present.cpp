@@ -40,16 +40,26 @@ int32_t SdlPlatform::WaitForVerticalBlank() {
   uint64_t wait = pacer_.NextWait(NowNanos());
   if (wait > 0) SleepNanos(wait);
   ++framesWaited_;
-  if (options_.maxFrames >= 0 && static_cast<int64_t>(framesWaited_) >= options_.maxFrames)
-    RequestClose();
+  CheckFrameBound();
   return kOk;
+}
+
+// --max-frames: that many blanks, or that many frames' worth of time for a
+// run that waits on events and waits for no blank (the title screens).
+void SdlPlatform::CheckFrameBound() {
+  if (options_.maxFrames < 0 || frameBoundReached_) return;
+  uint64_t boundMs = static_cast<uint64_t>(options_.maxFrames) * 1000 / FramePacer::kRate;
+  if (static_cast<int64_t>(framesWaited_) >= options_.maxFrames || TickCount() >= boundMs) {
+    frameBoundReached_ = true;
+    RequestClose();
+  }
 }
 
 // Draws the screen into the window and swaps; with a path, also writes what
 // was drawn to a PNG file first.
 bool SdlPlatform::Render(const std::string& shot, std::string* error) {
   WindowRecord* main = Main();
-  if (!main || !main->visible || main->minimized) {
+  if (!main || !main->visible || main->minimized || X11Window::DisplayLost()) {
     if (error) *error = "no visible window";
     return false;
   }

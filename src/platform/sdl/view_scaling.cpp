@@ -10,6 +10,7 @@ int64_t FloorDiv(int64_t a, int64_t b) {
   int64_t q = a / b;
   return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
 }
+int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 }  // namespace
 
 Viewport FitAspect(int32_t sourceWidth, int32_t sourceHeight, int32_t targetWidth,
@@ -53,6 +54,19 @@ Point ScreenToWindow(const Viewport& view, int32_t screenWidth, int32_t screenHe
   int64_t y = view.y + (int64_t{2 * screenY + 1} * view.height + screenHeight - 1) /
                            (2 * int64_t{screenHeight});
   return {static_cast<int32_t>(x), static_cast<int32_t>(y)};
+}
+
+Rect ScreenRectToWindow(const Viewport& view, int32_t screenWidth, int32_t screenHeight,
+                        const Rect& screen) {
+  if (screenWidth <= 0 || screenHeight <= 0) return {};
+  // The first window pixel at or after a screen pixel's left (top) edge.
+  auto edge = [](int32_t origin, int32_t at, int32_t size, int32_t screenSize) {
+    return static_cast<int32_t>(origin + CeilDiv(int64_t{at} * size, screenSize));
+  };
+  return {edge(view.x, screen.left, view.width, screenWidth),
+          edge(view.y, screen.top, view.height, screenHeight),
+          edge(view.x, screen.right, view.width, screenWidth),
+          edge(view.y, screen.bottom, view.height, screenHeight)};
 }
 
 }  // namespace platform::sdl

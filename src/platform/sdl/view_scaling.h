@@ -27,4 +27,9 @@ Point WindowToScreen(const Viewport& view, int32_t screenWidth, int32_t screenHe
 Point ScreenToWindow(const Viewport& view, int32_t screenWidth, int32_t screenHeight,
                      int32_t screenX, int32_t screenY);
 
+// The window pixels whose screen pixel (as WindowToScreen finds it) lies in
+// a rectangle of the virtual screen.
+Rect ScreenRectToWindow(const Viewport& view, int32_t screenWidth, int32_t screenHeight,
+                        const Rect& screen);
+
 }  // namespace platform::sdl

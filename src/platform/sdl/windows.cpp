@@ -48,9 +48,10 @@ bool SdlPlatform::DestroyWindow(WindowHandle window) {
   // The smoke run's picture of how the window looked when it closed.
   if (!shotPath_.empty() && framesFlushed_ > 0) Render(shotPath_);
   SDL_HideWindow(window_);
-  SDL_SetWindowMouseRect(window_, nullptr);
-  if (fullscreenDesktop_ && askWindowManager_) SDL_SetWindowFullscreen(window_, 0);
-  fullscreenDesktop_ = false;
+  clipping_ = false;
+  ApplyClip();
+  if (wmFullScreen_ && !X11Window::DisplayLost()) SDL_SetWindowFullscreen(window_, 0);
+  wmFullScreen_ = fullscreenDesktop_ = false;
   w->visible = false;
   SendMessage(window, kMsgDestroy, 0, 0);
   windows_.Remove(window);
@@ -81,6 +82,7 @@ bool SdlPlatform::ShowWindow(WindowHandle window, int32_t command) {
       break;
   }
   w->visible = true;
+  if (!was && !fullscreenDesktop_ && command != kShowMaximize) PlaceClient();
   if (!was) Post(kMsgPaint, 0, 0);
   return was;
 }
@@ -114,30 +116,53 @@ bool SdlPlatform::SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_
 // covering the desktop, and every window of the stretched mode, is a
 // desktop-sized full-screen window; the monitor's mode never changes.
 void SdlPlatform::ApplyGeometry() {
-  if (!Main()) return;
-  const WindowRecord& w = *Main();
+  WindowRecord* main = Main();
+  if (!main || X11Window::DisplayLost()) return;
+  const WindowRecord& w = *main;
   bool bordered = (w.style & kStyleCaption) == kStyleCaption;
   Rect desktop{0, 0, desktopWidth_, desktopHeight_};
   bool full = Stretched() || (!bordered && w.rect == desktop);
   if (full) {
     if (!fullscreenDesktop_) {
-      // A borderless window placed over the whole monitor. Under a desktop
-      // session the window manager is also asked for full screen, so that
-      // panels stay below; without one that request is unreliable (the
-      // window can end up at another size) and the placement is enough.
-      SDL_SetWindowBordered(window_, SDL_FALSE);
-      SDL_SetWindowPosition(window_, desktopX_, desktopY_);
-      SDL_SetWindowSize(window_, desktopWidth_, desktopHeight_);
-      if (askWindowManager_) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      // The window manager's full-screen state keeps panels below and puts
+      // the window back itself. Without a window manager that offers it
+      // (or away from X, where SDL asks the compositor) a borderless window
+      // placed over the monitor is the same to the player.
+      bool viaWindowManager = x11_.Attached() ? x11_.WindowManagerFullScreen() : true;
+      if (viaWindowManager) {
+        wmFullScreen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+      }
+      if (!wmFullScreen_) {
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, desktopX_, desktopY_);
+        SDL_SetWindowSize(window_, desktopWidth_, desktopHeight_);
+      }
     }
     fullscreenDesktop_ = true;
+    if (clipping_) ApplyClip();
     return;
   }
-  if (fullscreenDesktop_ && askWindowManager_) SDL_SetWindowFullscreen(window_, 0);
-  fullscreenDesktop_ = false;
+  LeaveFullScreen();
   SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
   SDL_SetWindowSize(window_, w.rect.Width(), w.rect.Height());
-  SDL_SetWindowPosition(window_, desktopX_ + w.rect.left, desktopY_ + w.rect.top);
+  int32_t x = desktopX_ + w.rect.left, y = desktopY_ + w.rect.top;
+  SDL_SetWindowPosition(window_, x, y);
+  PlaceClient();
+  if (clipping_) ApplyClip();
+}
+
+// SDL places a window by the frame it last heard of, which a change of
+// border or state has just made stale, and a window manager places a new
+// window where it likes: the client area is put exactly where it belongs.
+void SdlPlatform::PlaceClient() {
+  WindowRecord* main = Main();
+  if (!main || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
+  x11_.MoveClientTo(desktopX_ + main->rect.left, desktopY_ + main->rect.top);
+}
+
+void SdlPlatform::LeaveFullScreen() {
+  if (wmFullScreen_) SDL_SetWindowFullscreen(window_, 0);
+  wmFullScreen_ = fullscreenDesktop_ = false;
 }
 
 void SdlPlatform::DisplayModeChanged() {
