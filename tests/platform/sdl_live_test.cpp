@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -362,7 +363,9 @@ TEST_F(SdlLiveTest, SignalsAskTheWindowToClose) {
   }
 }
 
-TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyBlanks) {
+// N blanks at 60 Hz, or N frames' worth of time when the program waits on
+// events instead (the title screens): either way, not sooner.
+TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyFramesOfPlay) {
   // A second start with the bound: the fixture's objects belong to the first.
   TearDown();
   back = primary = nullptr;
@@ -370,20 +373,26 @@ TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyBlanks) {
   palette = nullptr;
   device = nullptr;
   Options options;
-  options.maxFrames = 3;
+  options.maxFrames = 12;
+  auto start = std::chrono::steady_clock::now();
   std::string error;
   ASSERT_TRUE(Init(options, &error)) << error;
   atom = Os().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
   window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
   ASSERT_EQ(Os().CreateScreenDevice(&device), kOk);
   Message m;
-  for (int frame = 1; frame <= 3; ++frame) {
-    bool closed = false;
+  bool closed = false;
+  int blanks = 0;
+  while (!closed && blanks < 100) {
     while (Os().PeekMessage(&m)) closed |= m.message == kMsgClose;
-    EXPECT_FALSE(closed) << "before blank " << frame;
-    device->WaitForVerticalBlank();
+    if (!closed) {
+      device->WaitForVerticalBlank();
+      ++blanks;
+    }
   }
-  ASSERT_TRUE(PumpUntil(kMsgClose, &m));
+  EXPECT_TRUE(closed);
+  EXPECT_LE(blanks, 12);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(12 * 1000 / 60));
 }
 
 TEST_F(SdlLiveTest, SoundPlaysOnTheDummyDevice) {
