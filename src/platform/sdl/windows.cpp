@@ -47,10 +47,13 @@ bool SdlPlatform::DestroyWindow(WindowHandle window) {
   if (!w) return false;
   // The smoke run's picture of how the window looked when it closed.
   if (!shotPath_.empty() && framesFlushed_ > 0) Render(shotPath_);
-  SDL_HideWindow(window_);
+  // SDL waits for the server to confirm a hidden window: one that is gone
+  // never would.
+  bool lost = X11Window::DisplayLost();
+  if (!lost) SDL_HideWindow(window_);
   clipping_ = false;
   ApplyClip();
-  if (wmFullScreen_ && !X11Window::DisplayLost()) SDL_SetWindowFullscreen(window_, 0);
+  if (wmFullScreen_ && !lost) SDL_SetWindowFullscreen(window_, 0);
   wmFullScreen_ = fullscreenDesktop_ = false;
   w->visible = false;
   SendMessage(window, kMsgDestroy, 0, 0);
@@ -64,6 +67,11 @@ bool SdlPlatform::ShowWindow(WindowHandle window, int32_t command) {
   WindowRecord* w = Find(window);
   if (!w) return false;
   bool was = w->visible;
+  if (X11Window::DisplayLost()) {
+    // As in DestroyWindow: no waiting on a server that is gone.
+    w->visible = command != kShowHide;
+    return was;
+  }
   switch (command) {
     case kShowHide:
       SDL_HideWindow(window_);
