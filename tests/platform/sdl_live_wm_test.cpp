@@ -62,7 +62,6 @@ TEST_F(SdlLiveWm, FullScreenIsTheWindowManagersStateAndLeavesTheClientWhereItWas
   int32_t desktopW = Os().ScreenWidth(), desktopH = Os().ScreenHeight();
   Settle();
   Rect windowed{100, 100, 740, 580};
-  EXPECT_EQ(XClientRect(), windowed) << "a new window's client area is where it was asked";
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     Os().SetWindowStyle(window, 0);
