@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,8 @@ constexpr int32_t kFalse = 1;
 constexpr int32_t kErrFail = static_cast<int32_t>(0x80004005u);
 constexpr int32_t kErrOutOfMemory = static_cast<int32_t>(0x8007000Eu);
 constexpr int32_t kErrInvalidArg = static_cast<int32_t>(0x80070057u);
+// The store has no such value (the file and folders were never written).
+constexpr int32_t kErrNotFound = static_cast<int32_t>(0x80070002u);
 constexpr int32_t kErrSurfaceLost = static_cast<int32_t>(0x887601C2u);
 constexpr int32_t kErrNoDevice = static_cast<int32_t>(0x88780078u);
 
@@ -368,10 +371,21 @@ class Platform {
 
   // Per-user store: ${XDG_CONFIG_HOME:-$HOME/.config}/zentrova/<keyPath>/<valueName>,
   // keyPath with '\' as separator. Writes are atomic. Both backends share it.
+  // StoreRead tells a value that is not there (kErrNotFound) from one that
+  // is there but cannot be read (any other failure), which must never be
+  // written over with what a run made up without it.
   virtual int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
                             std::vector<uint8_t>* data);
   virtual int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
                              const uint8_t* data, size_t size);
+  // Read, change and write back under the value's lock, so that two programs
+  // sharing the store never lose each other's writes. `merge` gets the read
+  // status and the bytes (empty unless kOk) and fills `next`; when it returns
+  // false nothing is written and the result is kFalse.
+  using StoreMerge = std::function<bool(int32_t readStatus, const std::vector<uint8_t>& current,
+                                        std::vector<uint8_t>* next)>;
+  virtual int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                              const StoreMerge& merge);
 
   // Dialogs. RunModalDialog returns the value given to EndDialog (-1 when the
   // program is closing and the dialog ended without it). The control state

@@ -1,7 +1,9 @@
 // Per-user store: one file per value under the user's configuration folder.
 #include "platform/store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,12 +94,83 @@ std::string ValuePath(const std::string& keyPath, const std::string& valueName) 
   return base + "/" + valueName;
 }
 
-int32_t Read(const std::string& keyPath, const std::string& valueName,
-             std::vector<uint8_t>* data) {
-  std::string path = ValuePath(keyPath, valueName);
-  if (path.empty()) return kErrInvalidArg;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kErrFail;
+namespace {
+
+// Every read and write holds an exclusive lock on the value's folder, so a
+// second program reads a whole record and merges onto the latest one. A
+// holder that never lets go (stopped in a debugger) must not hang this one:
+// after a while the store goes ahead without the lock, which the atomic
+// rename still keeps safe from torn files.
+constexpr int kLockWaitMs = 5000;
+
+class FolderLock {
+ public:
+  // An empty lock when the folder cannot be opened; errno tells why.
+  explicit FolderLock(const std::string& folder) {
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    for (int waited = 0; waited < kLockWaitMs; waited += 10) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      ::usleep(10000);
+    }
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  bool Opened() const { return fd_ >= 0; }
+  bool Locked() const { return locked_; }
+  int Fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+  bool locked_ = false;
+};
+
+// The temporary files Write makes: "." + value name + "." + six characters.
+bool IsTemporaryName(const std::string& name, const std::string& valueName) {
+  const std::string prefix = "." + valueName + ".";
+  return name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+// Under the lock no write is under way, so any temporary file left beside
+// the value is from a run that was killed while saving.
+void RemoveStaleTemporaries(const FolderLock& lock, const std::string& valueName) {
+  if (!lock.Locked()) return;
+  int fd = ::dup(lock.Fd());
+  if (fd < 0) return;
+  DIR* dir = ::fdopendir(fd);
+  if (!dir) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(dir)) {
+    if (!IsTemporaryName(e->d_name, valueName)) continue;
+    struct stat st;
+    if (::fstatat(lock.Fd(), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+      stale.push_back(e->d_name);
+  }
+  ::closedir(dir);
+  for (const auto& name : stale) ::unlinkat(lock.Fd(), name.c_str(), 0);
+}
+
+// A FIFO or a device at the value's path would block an ordinary open for
+// ever; it is opened without blocking and counts as unreadable.
+int32_t ReadValueFile(const std::string& path, std::vector<uint8_t>* data) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? kErrNotFound : kErrFail;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      static_cast<uint64_t>(st.st_size) > kMaxValueSize) {
+    ::close(fd);
+    return kErrFail;
+  }
   std::vector<uint8_t> bytes;
   uint8_t chunk[4096];
   int32_t status = kOk;
@@ -116,15 +189,8 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
   return status;
 }
 
-int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
-              size_t size) {
-  std::vector<std::string> parts;
-  std::string path = ValuePath(keyPath, valueName);
-  if (path.empty() || !SplitKeyPath(keyPath, &parts)) return kErrInvalidArg;
-  if (size > kMaxValueSize || (size > 0 && data == nullptr)) return kErrInvalidArg;
-  std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakeFolders(BaseFolder(), parts)) return kErrFail;
-
+int32_t WriteValueFile(const std::string& folder, const std::string& path,
+                       const std::string& valueName, const uint8_t* data, size_t size) {
   std::string tmp = folder + "/." + valueName + ".XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return kErrFail;
@@ -145,6 +211,49 @@ int32_t Write(const std::string& keyPath, const std::string& valueName, const ui
   return kOk;
 }
 
+std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
+
+}  // namespace
+
+int32_t Read(const std::string& keyPath, const std::string& valueName,
+             std::vector<uint8_t>* data) {
+  std::string path = ValuePath(keyPath, valueName);
+  if (path.empty()) return kErrInvalidArg;
+  FolderLock lock(FolderOf(path));
+  if (!lock.Opened()) return errno == ENOENT ? kErrNotFound : kErrFail;
+  RemoveStaleTemporaries(lock, valueName);
+  return ReadValueFile(path, data);
+}
+
+int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
+              size_t size) {
+  std::vector<std::string> parts;
+  std::string path = ValuePath(keyPath, valueName);
+  if (path.empty() || !SplitKeyPath(keyPath, &parts)) return kErrInvalidArg;
+  if (size > kMaxValueSize || (size > 0 && data == nullptr)) return kErrInvalidArg;
+  if (!MakeFolders(BaseFolder(), parts)) return kErrFail;
+  const std::string folder = FolderOf(path);
+  FolderLock lock(folder);
+  return WriteValueFile(folder, path, valueName, data, size);
+}
+
+int32_t Update(const std::string& keyPath, const std::string& valueName,
+               const Platform::StoreMerge& merge) {
+  std::vector<std::string> parts;
+  std::string path = ValuePath(keyPath, valueName);
+  if (path.empty() || !SplitKeyPath(keyPath, &parts) || !merge) return kErrInvalidArg;
+  if (!MakeFolders(BaseFolder(), parts)) return kErrFail;
+  const std::string folder = FolderOf(path);
+  FolderLock lock(folder);
+  RemoveStaleTemporaries(lock, valueName);
+  std::vector<uint8_t> current;
+  const int32_t status = ReadValueFile(path, &current);
+  std::vector<uint8_t> next;
+  if (!merge(status, current, &next)) return kFalse;
+  if (next.size() > kMaxValueSize) return kErrInvalidArg;
+  return WriteValueFile(folder, path, valueName, next.data(), next.size());
+}
+
 }  // namespace platform::store
 
 namespace platform {
@@ -157,6 +266,11 @@ int32_t Platform::StoreRead(const std::string& keyPath, const std::string& value
 int32_t Platform::StoreWrite(const std::string& keyPath, const std::string& valueName,
                              const uint8_t* data, size_t size) {
   return store::Write(keyPath, valueName, data, size);
+}
+
+int32_t Platform::StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                              const StoreMerge& merge) {
+  return store::Update(keyPath, valueName, merge);
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/platform.h"
+
 namespace platform::store {
 
 // ${XDG_CONFIG_HOME:-$HOME/.config}/zentrova; empty when neither variable
@@ -18,6 +20,11 @@ std::string BaseFolder();
 // empty, "." or ".." components, '/' or NUL inside a component.
 std::string ValuePath(const std::string& keyPath, const std::string& valueName);
 
+// kErrNotFound when the value (or its folder) does not exist; kErrFail when
+// it exists but cannot be read: no permission, an I/O error, no file
+// descriptor left, not a regular file, or larger than any value the store
+// writes (16 MiB). Also removes the temporary files of writes that were
+// killed half-way.
 int32_t Read(const std::string& keyPath, const std::string& valueName,
              std::vector<uint8_t>* data);
 // Creates missing folders, then replaces the value atomically: a temporary
@@ -25,5 +32,8 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
 // the folder is synced. On failure the previous value is left as it was.
 int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
               size_t size);
+// Platform::StoreUpdate: Read, the merge, then Write, all under one lock.
+int32_t Update(const std::string& keyPath, const std::string& valueName,
+               const Platform::StoreMerge& merge);
 
 }  // namespace platform::store

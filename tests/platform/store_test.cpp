@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -145,6 +146,157 @@ TEST_F(StoreTest, AFileInThePlaceOfAFolderFailsTheWrite) {
   std::ofstream(config_ + "/zentrova/Software/Shareware") << "x";
   const uint8_t byte = 1;
   EXPECT_EQ(store::Write(kKey, "Data", &byte, 1), platform::kErrFail);
+}
+
+}  // namespace
+
+namespace {
+
+// Ways a value can be there and still not be readable. Each must read as a
+// failure other than "not found", and an update must pass that on and leave
+// the thing at the path alone.
+class StoreUnreadableTest : public StoreTest {
+ public:
+  struct Case {
+    const char* name;
+    bool rootCanRead;                    // root ignores permission bits
+    void (StoreUnreadableTest::*make)();  // puts the thing at the value's path
+  };
+  void Folder() { fs::create_directories(fs::path(ValueFile()).parent_path()); }
+  void MakeFifo() {
+    Folder();
+    ASSERT_EQ(mkfifo(ValueFile().c_str(), 0600), 0);
+  }
+  void MakeDirectory() { fs::create_directories(ValueFile()); }
+  void MakeNoPermission() {
+    Folder();
+    std::ofstream(ValueFile()) << std::string(1278, 'x');
+    chmod(ValueFile().c_str(), 0);
+  }
+  void MakeHuge() {
+    Folder();
+    std::ofstream(ValueFile()) << "x";
+    fs::resize_file(ValueFile(), (16u << 20) + 1);  // sparse
+  }
+  void MakeUnreadableFolder() {
+    Folder();
+    chmod(fs::path(ValueFile()).parent_path().c_str(), 0);
+  }
+  fs::file_type TypeAtPath() { return fs::symlink_status(ValueFile()).type(); }
+};
+
+TEST_F(StoreUnreadableTest, ThereButUnreadableIsNotMissingAndIsNeverWrittenOver) {
+  const Case cases[] = {
+      {"a FIFO", true, &StoreUnreadableTest::MakeFifo},
+      {"a folder", true, &StoreUnreadableTest::MakeDirectory},
+      {"a file over 16 MiB", true, &StoreUnreadableTest::MakeHuge},
+      {"a file without read permission", false, &StoreUnreadableTest::MakeNoPermission},
+      {"a folder without read permission", false, &StoreUnreadableTest::MakeUnreadableFolder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.rootCanRead && geteuid() == 0) continue;
+    fs::remove_all(config_);
+    (this->*c.make)();
+    const fs::file_type type = TypeAtPath();
+    std::vector<uint8_t> out = {7};
+    const int32_t status = store::Read(kKey, "Data", &out);  // returns at once, even for a FIFO
+    EXPECT_LT(status, 0);
+    EXPECT_NE(status, platform::kErrNotFound);
+    EXPECT_EQ(out, std::vector<uint8_t>{7});
+
+    int32_t seen = 0;
+    int32_t update = store::Update(kKey, "Data", [&](int32_t s, const std::vector<uint8_t>&,
+                                                      std::vector<uint8_t>* next) {
+      seen = s;
+      next->assign(1278, 0);
+      return s >= 0 || s == platform::kErrNotFound;  // as the settings module decides
+    });
+    EXPECT_EQ(update, platform::kFalse);
+    EXPECT_EQ(seen, status);
+    EXPECT_EQ(TypeAtPath(), type) << "the thing at the path was replaced";
+    chmod(fs::path(ValueFile()).parent_path().c_str(), 0700);
+  }
+}
+
+TEST_F(StoreUnreadableTest, RunningOutOfFileDescriptorsIsNotMissing) {
+  std::vector<uint8_t> data = Bytes(1278, 5);
+  ASSERT_EQ(store::Write(kKey, "Data", data.data(), data.size()), 0);
+  struct rlimit saved, low;
+  getrlimit(RLIMIT_NOFILE, &saved);
+  low = saved;
+  low.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+  std::vector<uint8_t> out;
+  const int32_t status = store::Read(kKey, "Data", &out);
+  for (int fd : held) ::close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_LT(status, 0);
+  EXPECT_NE(status, platform::kErrNotFound);
+}
+
+TEST_F(StoreTest, MissingValueOrFolderReadsAsNotFound) {
+  std::vector<uint8_t> out;
+  EXPECT_EQ(store::Read(kKey, "Data", &out), platform::kErrNotFound);
+  fs::create_directories(fs::path(ValueFile()).parent_path());
+  EXPECT_EQ(store::Read(kKey, "Data", &out), platform::kErrNotFound);
+}
+
+TEST_F(StoreTest, TemporaryFilesOfKilledWritesAreRemovedAtTheNextRead) {
+  std::vector<uint8_t> data = Bytes(1278, 1);
+  ASSERT_EQ(store::Write(kKey, "Data", data.data(), data.size()), 0);
+  const fs::path folder = fs::path(ValueFile()).parent_path();
+  const char* stale[] = {".Data.a1B2c3", ".Data.XXXXXX"};
+  const char* kept[] = {".Data.lock", ".Data.1234567", ".Other.a1B2c3", "Data.a1B2c3", "notes"};
+  for (const char* name : stale) std::ofstream(folder / name) << "half a record";
+  for (const char* name : kept) std::ofstream(folder / name) << "someone else's";
+  fs::create_directory(folder / ".Data.dir123");  // not a file the store made
+
+  std::vector<uint8_t> back;
+  ASSERT_EQ(store::Read(kKey, "Data", &back), 0);
+  EXPECT_EQ(back, data);
+  for (const char* name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  for (const char* name : kept) EXPECT_TRUE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::is_directory(folder / ".Data.dir123"));
+}
+
+// Two programs updating at once: the second waits for the first and merges
+// onto what it wrote.
+TEST_F(StoreTest, ConcurrentUpdatesEachSeeTheOthersWrite) {
+  auto append = [](char c, int pauseMs, int signalFd) {
+    return [=](int32_t status, const std::vector<uint8_t>& current, std::vector<uint8_t>* next) {
+      if (signalFd >= 0) {
+        char ready = 1;
+        (void)!::write(signalFd, &ready, 1);
+      }
+      if (pauseMs) ::usleep(pauseMs * 1000);
+      *next = status == platform::kOk ? current : std::vector<uint8_t>{};
+      next->push_back(static_cast<uint8_t>(c));
+      return true;
+    };
+  };
+  int pipeFds[2];
+  ASSERT_EQ(::pipe(pipeFds), 0);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(pipeFds[0]);
+    int32_t s = store::Update(kKey, "Data", append('A', 300, pipeFds[1]));
+    ::_exit(s == 0 ? 0 : 1);
+  }
+  ::close(pipeFds[1]);
+  char ready = 0;
+  ASSERT_EQ(::read(pipeFds[0], &ready, 1), 1);  // the child is inside its update
+  ::close(pipeFds[0]);
+  EXPECT_EQ(store::Update(kKey, "Data", append('B', 0, -1)), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  std::vector<uint8_t> back;
+  ASSERT_EQ(store::Read(kKey, "Data", &back), 0);
+  EXPECT_EQ(std::string(back.begin(), back.end()), "AB");
 }
 
 }  // namespace
