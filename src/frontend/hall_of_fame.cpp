@@ -125,17 +125,64 @@ void HallOfFameShutdown() {
   NameKeyboard = nullptr;
 }
 
-void ResetHallOfFame() {
+namespace {
+
+int32_t resetCount = 0;
+
+void FillDefaults(HallOfFameEntry table[kHallOfFameSize]) {
   CountedString name[256];
   LoadCountedString(kDefaultNameString, name);
   int32_t length = std::min<int32_t>(name[0], kMaxName);
   for (int32_t i = 0; i < kHallOfFameSize; ++i) {
-    HallOfFameEntry& e = HallOfFame[i];
+    HallOfFameEntry& e = table[i];
+    std::memset(&e, 0, sizeof e);
     SetScore(e, 10000 - 500 * i);
     std::memset(e.name, ' ', kMaxName);
     e.nameLength = static_cast<uint8_t>(length);
     std::memcpy(e.name, name + 1, static_cast<size_t>(length));
   }
+}
+
+}  // namespace
+
+void ResetHallOfFame() {
+  FillDefaults(HallOfFame);
+  ++resetCount;
+}
+
+int32_t HallOfFameResetCount() { return resetCount; }
+
+void DefaultHallOfFameImage(uint8_t image[kHallOfFameBytes]) {
+  HallOfFameEntry table[kHallOfFameSize];
+  FillDefaults(table);
+  std::memcpy(image, table, kHallOfFameBytes);
+}
+
+void MergeHallOfFameImages(const uint8_t base[kHallOfFameBytes],
+                           const uint8_t mine[kHallOfFameBytes],
+                           const uint8_t onto[kHallOfFameBytes], uint8_t out[kHallOfFameBytes]) {
+  HallOfFameEntry before[kHallOfFameSize], now[kHallOfFameSize], table[kHallOfFameSize];
+  std::memcpy(before, base, kHallOfFameBytes);
+  std::memcpy(now, mine, kHallOfFameBytes);
+  std::memcpy(table, onto, kHallOfFameBytes);
+  auto same = [](const HallOfFameEntry& a, const HallOfFameEntry& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  bool matched[kHallOfFameSize] = {};
+  for (const HallOfFameEntry& e : now) {
+    // An entry `base` already held is not new; each of its entries matches once.
+    bool isOld = false;
+    for (int32_t k = 0; k < kHallOfFameSize && !isOld; ++k) {
+      if (!matched[k] && same(before[k], e)) matched[k] = isOld = true;
+    }
+    if (isOld) continue;
+    int32_t i = 0;
+    while (i < kHallOfFameSize && ScoreOf(table[i]) >= ScoreOf(e)) ++i;  // as SubmitScore
+    if (i == kHallOfFameSize) continue;
+    for (int32_t k = kHallOfFameSize - 2; k >= i; --k) table[k + 1] = table[k];
+    table[i] = e;
+  }
+  std::memcpy(out, table, kHallOfFameBytes);
 }
 
 int32_t SubmitScore(int32_t score) {

@@ -24,6 +24,9 @@ Status HallOfFameInit();  // module 4
 void HallOfFameShutdown();
 
 void ResetHallOfFame();
+// How many times the table was reset to the defaults (the Preferences'
+// clearing among them).
+int32_t HallOfFameResetCount();
 int32_t SubmitScore(int32_t score);
 void EnterName(int32_t score, HallOfFameEntry* entry, int32_t index);
 void DrawHallOfFame();
@@ -31,3 +34,11 @@ void DrawHallOfFame();
 // The 760-byte image kept in the settings record.
 void CopyHallOfFameTo(uint8_t image[kHallOfFameBytes]);
 void CopyHallOfFameFrom(const uint8_t image[kHallOfFameBytes]);
+// The image of the table as ResetHallOfFame leaves it.
+void DefaultHallOfFameImage(uint8_t image[kHallOfFameBytes]);
+// Two runs sharing one record: the entries of `mine` that `base` lacks (this
+// run's new ones) inserted into `onto` as SubmitScore inserts them, below
+// equal scores; what falls off the twentieth place is gone.
+void MergeHallOfFameImages(const uint8_t base[kHallOfFameBytes],
+                           const uint8_t mine[kHallOfFameBytes],
+                           const uint8_t onto[kHallOfFameBytes], uint8_t out[kHallOfFameBytes]);

@@ -1,6 +1,7 @@
 // Module 5: the settings record in the per-user store.
 #include "settings/settings.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "frontend/main_window.h"
 #include "gameplay/player_ship.h"
 #include "platform/platform.h"
+#include "platform/store.h"
 
 namespace {
 
@@ -17,7 +19,57 @@ constexpr const char* kValueName = "Data";
 
 std::string KeyPath(const char* path) { return std::string("Software\\") + path; }
 
+// What this run last read or wrote, so that a save applies only this run's
+// own changes onto the record as another running copy may have left it.
+SettingsRecord syncedRecord;
+bool synced = false;
+int32_t syncedResets = 0;
+bool warnedUnreadable = false;
+
+void NoteSynced() {
+  BuildSettingsRecord(&syncedRecord);
+  syncedResets = HallOfFameResetCount();
+  synced = true;
+}
+
+void WarnUnreadable(const char* path) {
+  if (warnedUnreadable) return;
+  warnedUnreadable = true;
+  std::string file = platform::store::ValuePath(KeyPath(path), kValueName);
+  std::fprintf(stderr,
+               "zentrova: the settings record %s cannot be read; this run uses the defaults "
+               "and leaves the file as it is\n",
+               file.c_str());
+}
+
+// A field this run changed takes this run's value, any other the stored one.
+uint8_t PickBits(uint8_t mine, uint8_t base, uint8_t stored, uint8_t mask) {
+  return static_cast<uint8_t>((((mine ^ base) & mask) ? mine : stored) & mask);
+}
+
 }  // namespace
+
+void MergeSettingsRecords(const SettingsRecord& base, const SettingsRecord& mine, bool cleared,
+                          const SettingsRecord& stored, SettingsRecord* out) {
+  std::memset(out, 0, sizeof *out);
+  if (cleared) {
+    uint8_t defaults[kHallOfFameBytes];
+    DefaultHallOfFameImage(defaults);
+    MergeHallOfFameImages(defaults, mine.hallOfFame, defaults, out->hallOfFame);
+  } else {
+    MergeHallOfFameImages(base.hallOfFame, mine.hallOfFame, stored.hallOfFame, out->hallOfFame);
+  }
+  out->modelAndControl = PickBits(mine.modelAndControl, base.modelAndControl,
+                                  stored.modelAndControl, 0x0F) |
+                         PickBits(mine.modelAndControl, base.modelAndControl,
+                                  stored.modelAndControl, 0xF0);
+  out->keyLeft = PickBits(mine.keyLeft, base.keyLeft, stored.keyLeft, 0xFF);
+  out->keyRight = PickBits(mine.keyRight, base.keyRight, stored.keyRight, 0xFF);
+  out->keyFire = PickBits(mine.keyFire, base.keyFire, stored.keyFire, 0xFF);
+  out->soundtrack = PickBits(mine.soundtrack, base.soundtrack, stored.soundtrack, 0xFF);
+  for (uint8_t bit : {kFlagSoundEffects, kFlagMusic, kFlagFullScreen, kFlagStretch})
+    out->flags |= PickBits(mine.flags, base.flags, stored.flags, bit);
+}
 
 bool ReadWindowStyle(uint32_t* style) {
   return gMainWindow && Succeeded(gMainWindow->GetStyle(style));
@@ -85,12 +137,17 @@ int32_t ApplySettingsBytes(const uint8_t* bytes, size_t size) {
 int32_t LoadSettings() {
   char path[256];
   LoadGameString(kSettingsPathString, path, sizeof path);
-  uint8_t record[kSettingsRecordSize];
-  if (Failed(ReadSettingsValue(path, record, sizeof record))) {
-    ApplyDefaultSettings();
-    return 0;
-  }
-  return ApplySettingsBytes(record, sizeof record);
+  std::vector<uint8_t> data;
+  warnedUnreadable = false;
+  const int32_t status = platform::Os().StoreRead(KeyPath(path), kValueName, &data);
+  // A missing or damaged record means the defaults, written at the end; one
+  // that is there but cannot be read (no permission, an I/O error, not a
+  // file) is never written over, so the player's Hall of Fame survives.
+  if (Failed(status) && status != platform::kErrNotFound) WarnUnreadable(path);
+  const int32_t applied = Succeeded(status) ? ApplySettingsBytes(data.data(), data.size())
+                                            : (ApplyDefaultSettings(), 0);
+  NoteSynced();
+  return applied;
 }
 
 void BuildSettingsRecord(SettingsRecord* r) {
@@ -116,9 +173,46 @@ void BuildSettingsRecord(SettingsRecord* r) {
 Status SaveSettings() {
   char path[256];
   LoadGameString(kSettingsPathString, path, sizeof path);
-  SettingsRecord record;
-  BuildSettingsRecord(&record);
-  return WriteSettingsValue(path, reinterpret_cast<const uint8_t*>(&record), sizeof record);
+  SettingsRecord mine, merged;
+  BuildSettingsRecord(&mine);
+  bool unreadable = false;
+  auto merge = [&](int32_t status, const std::vector<uint8_t>& current,
+                   std::vector<uint8_t>* next) {
+    if (Failed(status) && status != platform::kErrNotFound) {
+      unreadable = true;
+      return false;
+    }
+    merged = mine;
+    if (synced && Succeeded(status) && current.size() == sizeof(SettingsRecord)) {
+      SettingsRecord stored;
+      std::memcpy(&stored, current.data(), sizeof stored);
+      MergeSettingsRecords(syncedRecord, mine, HallOfFameResetCount() != syncedResets, stored,
+                           &merged);
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&merged);
+    next->assign(bytes, bytes + sizeof merged);
+    return true;
+  };
+  const int32_t status = platform::Os().StoreUpdate(KeyPath(path), kValueName, merge);
+  if (unreadable) WarnUnreadable(path);
+  if (status != platform::kOk) return E_FAIL;
+
+  // The table shows what is stored, the other copy's entries among them; the
+  // highlight follows the entry it was on.
+  if (std::memcmp(merged.hallOfFame, mine.hallOfFame, kHallOfFameBytes) != 0) {
+    const HallOfFameEntry* highlighted =
+        HighlightedEntry >= 0 && HighlightedEntry < kHallOfFameSize
+            ? reinterpret_cast<const HallOfFameEntry*>(mine.hallOfFame) + HighlightedEntry
+            : nullptr;
+    CopyHallOfFameFrom(merged.hallOfFame);
+    if (highlighted) {
+      HighlightedEntry = -1;
+      for (int32_t i = 0; i < kHallOfFameSize && HighlightedEntry < 0; ++i)
+        if (std::memcmp(&HallOfFame[i], highlighted, sizeof *highlighted) == 0) HighlightedEntry = i;
+    }
+  }
+  NoteSynced();
+  return S_OK;
 }
 
 Status SettingsInit() {

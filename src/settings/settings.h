@@ -63,3 +63,10 @@ int32_t ApplySettingsBytes(const uint8_t* bytes, size_t size);
 void ApplyDefaultSettings();
 // The record as SaveSettings writes it.
 void BuildSettingsRecord(SettingsRecord* record);
+// Another running copy may have saved since this one last read or wrote the
+// record (`base`): this run's own changes (`mine` against `base`; its new
+// Hall of Fame entries, a clearing when `cleared`, each setting it changed)
+// are applied onto the `stored` record; everything else keeps the stored
+// value. The reserved bytes are zero.
+void MergeSettingsRecords(const SettingsRecord& base, const SettingsRecord& mine, bool cleared,
+                          const SettingsRecord& stored, SettingsRecord* out);

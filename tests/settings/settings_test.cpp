@@ -2,8 +2,12 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "settings_fixture.h"
@@ -29,6 +33,38 @@ std::vector<uint8_t> SampleRecord() {
   r[765] = kFlagMusic | kFlagFullScreen | kFlagStretch;
   for (int i = 766; i < kSettingsRecordSize; ++i) r[i] = uint8_t(i);
   return r;
+}
+
+// A Hall of Fame entry as the name entry leaves it.
+HallOfFameEntry Entry(const char* name, int32_t score) {
+  HallOfFameEntry e = {};
+  e.nameLength = static_cast<uint8_t>(std::strlen(name));
+  std::memset(e.name, ' ', 32);
+  std::memcpy(e.name, name, e.nameLength);
+  for (int i = 0; i < 4; ++i) e.score[i] = static_cast<uint8_t>(uint32_t(score) >> (8 * i));
+  return e;
+}
+
+// Inserts as SubmitScore does, without the name-entry screen.
+void Submit(HallOfFameEntry* table, const HallOfFameEntry& e) {
+  auto scoreOf = [](const HallOfFameEntry& x) {
+    int32_t v;
+    std::memcpy(&v, x.score, 4);
+    return v;
+  };
+  int i = 0;
+  while (i < kHallOfFameSize && scoreOf(table[i]) >= scoreOf(e)) ++i;
+  if (i == kHallOfFameSize) return;
+  for (int k = kHallOfFameSize - 2; k >= i; --k) table[k + 1] = table[k];
+  table[i] = e;
+}
+
+std::vector<std::string> Names(const uint8_t* image) {
+  std::vector<std::string> names;
+  const auto* table = reinterpret_cast<const HallOfFameEntry*>(image);
+  for (int i = 0; i < kHallOfFameSize; ++i)
+    names.emplace_back(reinterpret_cast<const char*>(table[i].name), table[i].nameLength);
+  return names;
 }
 
 void ExpectDefaults() {
@@ -197,6 +233,127 @@ TEST_F(SettingsTest, ValueReadsCheckTheSize) {
   EXPECT_EQ(buffer[kSettingsRecordSize], 0xEE) << "read past the record";
   EXPECT_EQ(ReadSettingsValue("Shareware\\Zentrova\\1.2", buffer.data(), 1000), E_FAIL);
   EXPECT_EQ(ReadSettingsValue("Shareware\\Zentrova\\9.9", buffer.data(), 1278), E_FAIL);
+}
+
+// A record that is there but cannot be read: defaults for this run, a
+// warning, and the record is never written over with them.
+TEST_F(SettingsTest, AnUnreadableRecordIsNeverWrittenOver) {
+  namespace fs = std::filesystem;
+  const std::string folder = fs::path(RecordPath()).parent_path();
+  struct Case {
+    const char* name;
+    void (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"a FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }},
+      {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    c.make(RecordPath());
+    const fs::file_type type = fs::symlink_status(RecordPath()).type();
+    KeyLeft = 1;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadSettings(), 0);
+    const std::string warning = testing::internal::GetCapturedStderr();
+    ExpectDefaults();
+    EXPECT_NE(warning.find(RecordPath()), std::string::npos) << warning;
+    EXPECT_EQ(std::count(warning.begin(), warning.end(), '\n'), 1) << warning;
+
+    KeyLeft = 65;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveSettings(), E_FAIL);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "warned once";
+    EXPECT_EQ(fs::symlink_status(RecordPath()).type(), type);
+  }
+}
+
+// The player's record could not be read at start (here: no file descriptor
+// left), but can be at the end: it keeps everything this run did not change.
+TEST_F(SettingsTest, ARecordUnreadableAtStartKeepsItsHallOfFame) {
+  std::vector<uint8_t> record = SampleRecord();
+  std::fill(record.begin() + 766, record.end(), 0);
+  Store(record);
+  rlimit saved = {}, low = {};
+  getrlimit(RLIMIT_NOFILE, &saved);
+  low = saved;
+  low.rlim_cur = 256;
+  testing::internal::CaptureStderr();
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> held;
+  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+  const int32_t loaded = LoadSettings();
+  for (int fd : held) ::close(fd);
+  setrlimit(RLIMIT_NOFILE, &saved);
+  const std::string warning = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(loaded, 0);
+  EXPECT_NE(warning.find("cannot be read"), std::string::npos) << warning;
+  ExpectDefaults();
+
+  KeyFire = 13;  // the one thing this run changed
+  ASSERT_EQ(SaveSettings(), S_OK);
+  std::vector<uint8_t> expected = record;
+  expected[763] = 13;
+  EXPECT_EQ(StoredRecord(), expected);
+}
+
+// Two copies of the game share one record: each save applies its own
+// changes onto the record as the other left it.
+TEST_F(SettingsTest, TwoRunsSharingTheRecordKeepEachOthersChanges) {
+  ASSERT_EQ(LoadSettings(), 0);  // this run: no record yet
+  ASSERT_EQ(SaveSettings(), S_OK);
+
+  // The other run enters BOB, picks the arrow keys and saves.
+  std::vector<uint8_t> other = StoredRecord();
+  Submit(reinterpret_cast<HallOfFameEntry*>(other.data()), Entry("BOB", 9200));
+  other[761] = 37, other[762] = 39;
+  Store(other);
+
+  // This run enters ANN below BOB and turns the music off.
+  Submit(HallOfFame, Entry("ANN", 7777));
+  HighlightedEntry = 5;  // where ANN went in this run's table
+  MusicOn = 0;
+  ASSERT_EQ(SaveSettings(), S_OK);
+
+  std::vector<uint8_t> stored = StoredRecord();
+  ASSERT_EQ(stored.size(), size_t{kSettingsRecordSize});
+  std::vector<std::string> names = Names(stored.data());
+  ASSERT_EQ(names.size(), 20u);
+  EXPECT_EQ(names[2], "BOB");
+  EXPECT_EQ(names[6], "ANN");
+  EXPECT_EQ(stored[761], 37);
+  EXPECT_EQ(stored[762], 39);
+  EXPECT_EQ(stored[765] & kFlagMusic, 0);
+  EXPECT_EQ(stored[765] & kFlagSoundEffects, kFlagSoundEffects);
+  // This run now shows both, ANN still highlighted, and keeps its own keys.
+  EXPECT_EQ(Names(HallOfFameImage().data()), names);
+  EXPECT_EQ(HighlightedEntry, 6);
+  EXPECT_EQ(KeyLeft, 49);
+
+  // A later save of this run with nothing new leaves the other's work alone.
+  ASSERT_EQ(SaveSettings(), S_OK);
+  EXPECT_EQ(StoredRecord(), stored);
+}
+
+TEST_F(SettingsTest, ClearingTheHallOfFameAppliesOntoTheStoredRecord) {
+  ASSERT_EQ(LoadSettings(), 0);
+  ASSERT_EQ(SaveSettings(), S_OK);
+  std::vector<uint8_t> other = StoredRecord();
+  Submit(reinterpret_cast<HallOfFameEntry*>(other.data()), Entry("BOB", 9200));
+  other[763] = 32;
+  Store(other);
+
+  ResetHallOfFame();  // this run clears the table, then enters ANN
+  Submit(HallOfFame, Entry("ANN", 7777));
+  ASSERT_EQ(SaveSettings(), S_OK);
+
+  std::vector<uint8_t> stored = StoredRecord();
+  std::vector<std::string> names = Names(stored.data());
+  EXPECT_EQ(std::count(names.begin(), names.end(), "BOB"), 0) << "cleared";
+  EXPECT_EQ(names[5], "ANN");
+  EXPECT_EQ(stored[763], 32) << "the other run's fire key";
 }
 
 }  // namespace
