@@ -1,8 +1,17 @@
 // The event script: times, commands, key names and the errors it reports.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/headless/script.h"
+#include "platform/headless/script_file.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
+#include "support/e2e.h"
 
 namespace hl = platform::headless;
 using hl::ScriptOp;
@@ -114,6 +123,82 @@ TEST(ScriptTest, ErrorsNameTheLine) {
     std::string error;
     EXPECT_FALSE(hl::ParseScript(c.text, &ev, &error)) << c.text;
     EXPECT_EQ(error, c.error) << c.text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Only a regular file of at most the limit is a script; anything else is
+// refused at once (a FIFO or /dev/zero would block or never end).
+TEST(ScriptFile, OnlyARegularFileWithinTheLimitIsRead) {
+  e2e::TempDir dir;
+  e2e::WriteFile(dir.File("ten.txt"), "0 close\n#a");
+  e2e::WriteFile(dir.File("eleven.txt"), "0 close\n#ab");
+  ASSERT_EQ(::mkfifo(dir.File("fifo").c_str(), 0600), 0);
+  struct Case {
+    std::string path;
+    const char* error;  // null: read
+  };
+  const Case cases[] = {
+      {dir.File("ten.txt"), nullptr},
+      {dir.File("eleven.txt"), "larger than 10 bytes"},
+      {dir.Path(), "folder"},
+      {dir.File("fifo"), "not a regular file"},
+      {"/dev/zero", "not a regular file"},
+      {dir.File("nowhere.txt"), "No such file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    std::string text = "untouched", error;
+    const bool ok = hl::ReadScriptFile(c.path, &text, &error, 10);
+    EXPECT_EQ(ok, c.error == nullptr) << error;
+    if (ok) {
+      EXPECT_EQ(text, "0 close\n#a");
+    } else {
+      EXPECT_EQ(text, "untouched");
+      EXPECT_EQ(error.rfind("cannot read " + c.path + ": ", 0), 0u) << error;
+      EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+  }
+}
+
+TEST(Printable, ShowsAtMostSixtyCharactersWithControlBytesEscaped) {
+  struct Case {
+    std::string in, out;
+  };
+  const Case cases[] = {
+      {"plain text", "plain text"},
+      {"", ""},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"tab\there\r\n", "tab\\there\\r\\n"},
+      {"\x1b[31mred\x7f\xff", "\\x1b[31mred\\x7f\\xff"},
+      {"back\\slash", "back\\\\slash"},
+      {std::string(60, 'x'), std::string(60, 'x')},
+      {std::string(10 << 20, 'y'), std::string(60, 'y') + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::Printable(c.in), c.out) << c.out;
+}
+
+// Binary junk and huge tokens in a script never reach the message as they are.
+TEST(ScriptParse, ErrorsShowTokensShortAndEscaped) {
+  const std::string junk = "\x01\x02\x1b[2J" + std::string(1 << 20, 'Z');
+  const std::string scripts[] = {
+      "100 " + junk + "\n",
+      junk + " key down A\n",
+      "100 key down " + junk + "\n",
+      "100 mouse move 1 " + junk + "\n",
+      "100 key " + junk + " A\n",
+  };
+  for (const std::string& script : scripts) {
+    std::vector<hl::ScriptEvent> events;
+    std::string error;
+    ASSERT_FALSE(hl::ParseScript(script, &events, &error));
+    EXPECT_EQ(error.rfind("script:1: ", 0), 0u) << error.substr(0, 200);
+    EXPECT_LT(error.size(), 200u) << error.substr(0, 200);
+    EXPECT_TRUE(std::all_of(error.begin(), error.end(), [](char ch) { return ch >= 0x20 && ch < 0x7f; }))
+        << error.substr(0, 200);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "platform/printable.h"
 
 namespace platform::headless {
 
@@ -40,6 +41,9 @@ constexpr Named kKeyNames[] = {
     {"SHIFT", 16}, {"CONTROL", 17}, {"MENU", 18}, {"LEFT", 37},  {"RIGHT", 39},
     {"UP", 38},    {"DOWN", 40},  {"PRIOR", 33},  {"NEXT", 34},  {"DELETE", 46},
 };
+
+// A token of the script as it appears in a message.
+std::string Quoted(const std::string& token) { return "'" + Printable(token) + "'"; }
 
 }  // namespace
 
@@ -83,7 +87,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
     bool relative = ts[0] == '+';
     if (!ParseInt(relative ? ts.substr(1) : ts, 0, UINT32_MAX, &t) ||
         (relative ? ts.size() < 2 || ts[1] == '-' : ts[0] == '-'))
-      return fail("bad time '" + ts + "'");
+      return fail("bad time " + Quoted(ts));
     if (relative) t += previous;
     if (t < previous)
       return fail("time " + std::to_string(t) + " is before the previous line's " +
@@ -106,7 +110,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
     auto number = [&](size_t i, int64_t lo, int64_t hi, int32_t* dst) {
       int64_t v;
       if (!ParseInt(w[i], lo, hi, &v)) {
-        fail("bad number '" + w[i] + "' (" + std::to_string(lo) + ".." + std::to_string(hi) + ")");
+        fail("bad number " + Quoted(w[i]) + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")");
         return false;
       }
       *dst = static_cast<int32_t>(v);
@@ -117,9 +121,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
       if (!want(4, "key down|up KEY")) return false;
       if (sub == "down") ev.op = ScriptOp::KeyDown;
       else if (sub == "up") ev.op = ScriptOp::KeyUp;
-      else return fail("unknown command 'key " + sub + "'");
+      else return fail("unknown command " + Quoted("key " + sub));
       ev.a = KeyCodeFromName(w[3]);
-      if (ev.a < 0) return fail("bad key name '" + w[3] + "'");
+      if (ev.a < 0) return fail("bad key name " + Quoted(w[3]));
     } else if (cmd == "mouse") {
       if (sub == "move") {
         if (!want(5, "mouse move X Y")) return false;
@@ -132,9 +136,9 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
         if (button == "left") ev.a = 1;
         else if (button == "right") ev.a = 2;
         else if (button == "middle") ev.a = 4;
-        else return fail("bad mouse button '" + button + "'");
+        else return fail("bad mouse button " + Quoted(button));
       } else {
-        return fail("unknown command 'mouse " + sub + "'");
+        return fail("unknown command " + Quoted("mouse " + sub));
       }
     } else if (cmd == "joy") {
       if (sub == "plug" || sub == "unplug") {
@@ -151,7 +155,7 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
         else if (w[4] == "up") ev.op = ScriptOp::JoyButtonUp;
         else return fail("usage: T joy button N down|up");
       } else {
-        return fail("unknown command 'joy " + sub + "'");
+        return fail("unknown command " + Quoted("joy " + sub));
       }
     } else if (cmd == "activate" || cmd == "deactivate" || cmd == "close") {
       if (!want(2, (cmd + "").c_str())) return false;
@@ -180,12 +184,12 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
         if (w[3] == "yes") ev.a = kAnswerYes;
         else if (w[3] == "no") ev.a = kAnswerNo;
         else if (w[3] == "ok") ev.a = kAnswerOk;
-        else return fail("bad answer '" + w[3] + "' (yes, no or ok)");
+        else return fail("bad answer " + Quoted(w[3]) + " (yes, no or ok)");
       } else {
-        return fail("unknown command 'dialog " + sub + "'");
+        return fail("unknown command " + Quoted("dialog " + sub));
       }
     } else {
-      return fail("unknown command '" + cmd + "'");
+      return fail("unknown command " + Quoted(cmd));
     }
     out.push_back(std::move(ev));
   }
