@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/game.h"
 #include "gameplay/actor_pool.h"
@@ -11,37 +12,58 @@
 #include "gameplay/laser_shots.h"
 #include "gameplay/player_ship.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 
 namespace {
 FILE* traceFile = nullptr;
 int64_t traceFrames = 0;
+std::string tracePath;
+std::string traceError;  // the first failure
+
+void Fail() {
+  if (traceError.empty())
+    traceError = "cannot write trace file " + platform::Printable(tracePath) + ": " +
+                 (errno ? std::strerror(errno) : "write failed");
+}
 }  // namespace
 
 bool TraceOpen(const std::string& path, std::string* error) {
   TraceClose();
   traceFile = std::fopen(path.c_str(), "w");
   if (!traceFile) {
-    if (error) *error = "cannot open trace file " + path + ": " + std::strerror(errno);
+    if (error)
+      *error = "cannot open trace file " + platform::Printable(path) + ": " + std::strerror(errno);
     return false;
   }
+  tracePath = path;
+  traceError.clear();
   traceFrames = 0;
   return true;
 }
 
-void TraceClose() {
-  if (traceFile) std::fclose(traceFile);
+bool TraceClose(std::string* error) {
+  if (traceFile) {
+    errno = 0;
+    if (std::fclose(traceFile) != 0) Fail();
+  }
   traceFile = nullptr;
+  const bool ok = traceError.empty();
+  if (!ok && error) *error = traceError;
+  traceError.clear();
+  return ok;
 }
 
 bool TraceEnabled() { return traceFile != nullptr; }
 
 void TraceFrame() {
-  if (!traceFile) return;
+  if (!traceFile || !traceError.empty()) return;
   ++traceFrames;
-  std::fprintf(traceFile,
+  errno = 0;
+  const int written = std::fprintf(traceFile,
                "{\"frame\":%lld,\"ms\":%u,\"wave\":%d,\"score\":%d,\"lives\":%d,\"shipX\":%d,"
                "\"gun\":%d,\"actors\":%d,\"enemyShots\":%d,\"lasers\":%d,\"explosions\":%d}\n",
                static_cast<long long>(traceFrames), platform::BackendTickCount(), wave, score, lives,
                shipX, gunTemperature, LiveActorCount(), EnemyShotsInFlight(), LasersInFlight(),
                ExplosionsInFlight());
+  if (written < 0) Fail();
 }

@@ -10,6 +10,9 @@
 
 // Opens (truncates) the trace file; false with a message when it cannot.
 bool TraceOpen(const std::string& path, std::string* error);
-void TraceClose();
+// Closes the file. False, with one line in `error`, when any line or the
+// close failed (a full disk): after the first failed line nothing more is
+// written.
+bool TraceClose(std::string* error = nullptr);
 bool TraceEnabled();
 void TraceFrame();  // called after each play frame is presented

@@ -151,4 +151,21 @@ TEST_F(ClockTest, CommandLineRunWithMaxFramesOutlivesItsScript) {
   EXPECT_FALSE(hl::CloseRequested());
 }
 
+// 2^32 ms is 49.7 days of virtual time: polls and frames go on past it, and
+// only the platform's 32-bit TickCount wraps, as a real one does.
+TEST_F(ClockTest, TheClockGoesOnPastThirtyTwoBitsOfMilliseconds) {
+  hl::KeepMixedAudio(false);  // 49.7 days of sound would not fit in memory
+  platform::ScreenDevice* dev = Screen();
+  hl::AdvanceClock(0xFFFFFFFFull - 5);
+  Message m;
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(Os().PeekMessage(&m));
+  EXPECT_EQ(hl::Now(), 0xFFFFFFFFull + 5);
+  EXPECT_EQ(Os().TickCount(), 4u);
+  for (int i = 0; i < 60; ++i) dev->WaitForVerticalBlank();
+  // Frame n begins at n * 1000 / 60 ms: 60 frames later is one second on.
+  EXPECT_GE(hl::Now(), 0xFFFFFFFFull + 5 + 983);
+  EXPECT_LE(hl::Now(), 0xFFFFFFFFull + 5 + 1000);
+  dev->Release();
+}
+
 }  // namespace

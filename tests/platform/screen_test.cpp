@@ -199,7 +199,11 @@ TEST_F(ScreenTest, ScriptedShotWritesThePresentedFrameAsPng) {
   EXPECT_EQ(shot.height, 480);
   EXPECT_EQ(shot.rgb, hl::FrameRgb());
   EXPECT_EQ(shot.At(12, 0)[0], 2 * 3);  // slot 12 shows entry 2
-  EXPECT_NE(err.find("script:2: cannot write " + dir.File("missing/b.png")), std::string::npos) << err;
+  // A shot that cannot be written fails the run's output at its end.
+  EXPECT_EQ(err, "");
+  std::string error;
+  EXPECT_FALSE(hl::FinishOutputs(&error));
+  EXPECT_NE(error.find("cannot write " + dir.File("missing/b.png")), std::string::npos) << error;
   clip->Release();
 }
 

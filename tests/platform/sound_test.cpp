@@ -1,5 +1,6 @@
 // The virtual sound device: positions, looping, locking, the mix and its WAV.
 #include <cstring>
+#include <filesystem>
 
 #include "platform/headless_fixture.h"
 #include "support/e2e.h"
@@ -174,6 +175,78 @@ TEST_F(SoundTest, ReleasedBufferFallsSilent) {
   EXPECT_EQ(hl::MixedAudio().back(), 128);
   platform::SoundBufferObject* none = nullptr;
   EXPECT_EQ(dev_->CreateBuffer(0, &none), platform::kErrInvalidArg);
+}
+
+TEST_F(SoundTest, TheWavIsWrittenWhileTheSoundIsMixed) {
+  e2e::TempDir dir;
+  std::string error;
+  ASSERT_TRUE(hl::StreamAudioOut(dir.File("a.wav"), &error)) << error;
+  platform::SoundBufferObject* b = Buffer({100, 30, 250});
+  b->Play(platform::kPlayLooping);
+  hl::AdvanceClock(10000);
+  // Most of the 220500 samples are in the file already, not in memory.
+  EXPECT_GT(std::filesystem::file_size(dir.File("a.wav")), 150000u);
+  b->Stop();
+  hl::AdvanceClock(5);
+  ASSERT_TRUE(hl::FinishOutputs(&error)) << error;
+  e2e::Wav wav = e2e::ReadWav(dir.File("a.wav"));
+  ASSERT_TRUE(wav.ok);
+  EXPECT_EQ(wav.sampleRate, 22050u);
+  EXPECT_EQ(wav.samples.size(), 10005u * 22050 / 1000);
+  EXPECT_EQ(wav.samples, hl::MixedAudio());
+  b->Release();
+}
+
+// A run from the command line keeps no mix in memory, however long it runs.
+TEST_F(SoundTest, ACommandLineRunKeepsNoMix) {
+  dev_->Release();
+  platform::Shutdown();
+  std::string error;
+  platform::Options o;
+  o.headless = true;
+  o.maxFrames = 1000000;
+  ASSERT_TRUE(hl::StartRun(o, &error)) << error;
+  ASSERT_EQ(Os().CreateSoundDevice(&dev_), platform::kOk);
+  platform::SoundBufferObject* b = Buffer({100, 30});
+  b->Play(platform::kPlayLooping);
+  hl::AdvanceClock(2000);
+  EXPECT_TRUE(hl::MixedAudio().empty());
+  EXPECT_EQ(PlayPos(b), (2000u * 22050 / 1000) % 2);  // the buffer still plays
+  b->Release();
+}
+
+// The WAV format's sizes are 32-bit: a mix that would pass them is refused,
+// and a file that cannot be written fails the output.
+TEST_F(SoundTest, AWavThatCannotBeWrittenFailsTheOutput) {
+  struct Case {
+    const char* name;
+    const char* file;  // in a scratch folder unless absolute
+    uint64_t maxSamples;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"past the size limit", "big.wav", 1000, "4 GiB limit"},
+      {"a full disk", "/dev/full", 0xFFFFFFFFull - 37, "No space left"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    e2e::TempDir dir;
+    const std::string path = c.file[0] == '/' ? c.file : dir.File(c.file);
+    std::string error;
+    ASSERT_TRUE(hl::StreamAudioOut(path, &error, c.maxSamples)) << error;
+    platform::SoundBufferObject* b = Buffer({100, 30});
+    b->Play(platform::kPlayLooping);
+    hl::AdvanceClock(5000);
+    b->Release();
+    EXPECT_FALSE(hl::FinishOutputs(&error));
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    EXPECT_NE(error.find(path), std::string::npos) << error;
+    if (c.file[0] != '/') {
+      e2e::Wav wav = e2e::ReadWav(path);  // what fitted is still a valid file
+      ASSERT_TRUE(wav.ok);
+      EXPECT_LE(wav.samples.size(), c.maxSamples);
+    }
+  }
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ void HeadlessPlatform::Warn(int32_t line, const std::string& message) {
     std::fprintf(stderr, "headless: %s\n", message.c_str());
 }
 
-void HeadlessPlatform::AdvanceTo(uint32_t time) {
+void HeadlessPlatform::AdvanceTo(uint64_t time) {
   // Events only change state and post messages; none runs program code, so
   // applying them can never re-enter this loop.
   if (applying_) return;
@@ -93,7 +93,7 @@ void HeadlessPlatform::ApplyEvent(const ScriptEvent& ev) {
     case ScriptOp::Close: RequestClose(); break;
     case ScriptOp::Shot: {
       std::string error;
-      if (!WriteFramePng(ev.text, &error)) Warn(ev.line, error);
+      if (!WriteFramePng(ev.text, &error) && outputError_.empty()) outputError_ = error;
       break;
     }
     case ScriptOp::DialogClick:
@@ -131,7 +131,7 @@ bool HeadlessPlatform::PeekMessage(Message* message) {
 
 void HeadlessPlatform::WaitStep() {
   if (nextEvent_ < script_.size()) {
-    uint32_t t = script_[nextEvent_].time;
+    const uint64_t t = script_[nextEvent_].time;
     AdvanceTo(t > now_ ? t : now_);
   } else if (!closeRequested_) {
     RequestClose();
@@ -419,7 +419,7 @@ int32_t HeadlessPlatform::MessageBox(WindowHandle owner, const std::string& text
       answer = fallback;
       break;
     }
-    uint32_t t = script_[nextEvent_].time;
+    const uint64_t t = script_[nextEvent_].time;
     AdvanceTo(t > now_ ? t : now_);
   }
   --messageBoxDepth_;
@@ -442,6 +442,7 @@ bool StartBackend(const Options& options, bool commandLine, std::string* error) 
   auto backend = std::make_unique<HeadlessPlatform>(
       options, commandLine && options.maxFrames < 0 && !options.replay);
   HeadlessPlatform* raw = backend.get();
+  raw->KeepMix(!commandLine);
   InstallBackend(std::move(backend), true);
   gCurrent = raw;
   return true;
@@ -477,8 +478,8 @@ void JoystickX(uint32_t raw) { Hp().JoyX(raw); }
 void JoystickButton(int32_t button, bool down) { Hp().JoyButton(button, down); }
 void Activate(bool active) { Hp().SetAppActive(active); }
 void Close() { Hp().RequestClose(); }
-uint32_t Now() { return Hp().TickCount(); }
-void AdvanceClock(uint32_t ms) { Hp().AdvanceTo(Hp().TickCount() + ms); }
+uint64_t Now() { return Hp().Now(); }
+void AdvanceClock(uint64_t ms) { Hp().AdvanceTo(Hp().Now() + ms); }
 int64_t FramesPresented() { return Hp().Frames(); }
 bool CloseRequested() { return Hp().CloseRequested(); }
 void DialogClick(int32_t id) { Hp().QueueDialogAction(ScriptOp::DialogClick, id, 0, 0); }
@@ -513,5 +514,10 @@ void LoseSurfaces() { Hp().LoseSurfaces(); }
 void SetDevicesAvailable(bool screen, bool sound) { Hp().SetDevicesAvailable(screen, sound); }
 const std::vector<uint8_t>& MixedAudio() { return Hp().Mix(); }
 bool WriteWav(const std::string& path, std::string* error) { return Hp().WriteWav(path, error); }
+void KeepMixedAudio(bool keep) { Hp().KeepMix(keep); }
+bool StreamAudioOut(const std::string& path, std::string* error, uint64_t maxSamples) {
+  return Hp().StreamWav(path, error, maxSamples);
+}
+bool FinishOutputs(std::string* error) { return Hp().FinishOutputs(error); }
 
 }  // namespace platform::headless

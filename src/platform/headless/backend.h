@@ -45,7 +45,9 @@ class HeadlessPlatform : public Platform {
   ~HeadlessPlatform() override;
 
   // --- Platform
-  uint32_t TickCount() override { return now_; }
+  // The platform's clock is 32-bit milliseconds and wraps like the real
+  // one; the backend counts in 64 bits, so a long run never stalls.
+  uint32_t TickCount() override { return static_cast<uint32_t>(now_); }
   ClassAtom RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) override;
   bool UnregisterWindowClass(ClassAtom atom) override;
   WindowHandle CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title, uint32_t style,
@@ -105,7 +107,8 @@ class HeadlessPlatform : public Platform {
   // --- Control (headless.h)
   bool LoadScript(const std::string& text, std::string* error);
   bool ScriptFinished() const { return nextEvent_ >= script_.size(); }
-  void AdvanceTo(uint32_t time);
+  uint64_t Now() const { return now_; }
+  void AdvanceTo(uint64_t time);
   void ApplyDue() { AdvanceTo(now_); }
   int64_t Frames() const { return frames_; }
   bool CloseRequested() const { return closeRequested_; }
@@ -153,8 +156,13 @@ class HeadlessPlatform : public Platform {
   // Hands over the samples mixed since the last call and forgets them, so a
   // backend that plays the mix keeps no history.
   void TakeNewMix(std::vector<uint8_t>* samples);
+  void KeepMix(bool keep);
   bool WriteWav(const std::string& path, std::string* error);
-  void MixTo(uint32_t time);
+  bool StreamWav(const std::string& path, std::string* error, uint64_t maxSamples);
+  void MixTo(uint64_t time);
+  // Closes the WAV stream; false with the first output (shot, WAV) that
+  // could not be written.
+  bool FinishOutputs(std::string* error);
 
   // Window helpers (windows.cpp).
   WindowRec* FindWindow(WindowHandle window);
@@ -175,7 +183,8 @@ class HeadlessPlatform : public Platform {
   void DeliverDialogCommands(DialogHandle dialog, bool* delivered);
 
   Options options_;
-  uint32_t now_ = 0;
+  uint64_t now_ = 0;
+  std::string outputError_;  // the first shot that could not be written
   int64_t frames_ = 0;
   std::vector<ScriptEvent> script_;
   size_t nextEvent_ = 0;

@@ -62,9 +62,10 @@ void JoystickButton(int32_t button, bool down);
 void Activate(bool active);
 void Close();
 
-// Clock.
-uint32_t Now();
-void AdvanceClock(uint32_t ms);
+// Clock: 64-bit virtual milliseconds (the platform's TickCount is their low
+// 32 bits).
+uint64_t Now();
+void AdvanceClock(uint64_t ms);
 int64_t FramesPresented();  // vertical blanks waited so far
 bool CloseRequested();      // the backend has asked the program to close
 
@@ -104,7 +105,18 @@ void LoseSurfaces();
 void SetDevicesAvailable(bool screen, bool sound);
 
 // Sound capture: the mix of every playing buffer so far (22050 Hz, 8-bit).
+// Start keeps it for MixedAudio and WriteWav; a command-line run (StartRun)
+// keeps none, and streams it to the file of StreamAudioOut if there is one.
 const std::vector<uint8_t>& MixedAudio();
 bool WriteWav(const std::string& path, std::string* error);
+void KeepMixedAudio(bool keep);  // false also drops what was kept
+// From now on every mixed sample goes to a WAV file at `path` as it is made.
+// More than maxSamples (by default the WAV format's 4 GiB limit) fails the
+// output.
+bool StreamAudioOut(const std::string& path, std::string* error,
+                    uint64_t maxSamples = 0xFFFFFFFFull - 36 - 1);
+// The end of a run: closes the WAV stream and returns false, with one line
+// for stderr, when a shot or the WAV could not be written.
+bool FinishOutputs(std::string* error);
 
 }  // namespace platform::headless

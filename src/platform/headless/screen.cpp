@@ -254,8 +254,8 @@ int32_t HeadlessPlatform::WaitForVerticalBlank() {
   if (screen_->copiesPending) FlushPresent();
   auto boundary = [](int64_t n) { return static_cast<int64_t>(n * 1000 / 60); };
   int64_t n = static_cast<int64_t>(now_) * 60 / 1000;
-  while (boundary(n) <= now_) ++n;
-  AdvanceTo(static_cast<uint32_t>(boundary(n)));
+  while (boundary(n) <= static_cast<int64_t>(now_)) ++n;
+  AdvanceTo(static_cast<uint64_t>(boundary(n)));
   ++frames_;
   if (options_.maxFrames >= 0 && frames_ >= options_.maxFrames) {
     if (!closeRequested_) {

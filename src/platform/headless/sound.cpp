@@ -4,18 +4,25 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "platform/headless/backend.h"
+#include "platform/headless/wav_writer.h"
 
 namespace platform::headless {
 
 class HSoundBuffer;
 
+// A run of the program keeps none of the mix: it goes to the WAV file as it
+// is made, or nowhere, so memory stays flat however long the run. Tests keep
+// it to read it back.
 struct HeadlessPlatform::SoundState {
   std::set<HSoundBuffer*> buffers;  // every live buffer, playing or not
-  std::vector<uint8_t> mix;         // the whole run so far, less what was taken
-  uint64_t taken = 0;               // samples handed over by TakeNewMix
+  uint64_t mixed = 0;               // samples mixed so far
+  bool keep = true;
+  std::vector<uint8_t> mix;         // while `keep`: the run so far, less what was taken
+  std::unique_ptr<WavWriter> wav;
 };
 
 namespace {
@@ -123,70 +130,74 @@ int32_t HeadlessPlatform::CreateSoundDevice(SoundDevice** out) {
   return kOk;
 }
 
-void HeadlessPlatform::MixTo(uint32_t time) {
+void HeadlessPlatform::MixTo(uint64_t time) {
   // Sample s plays at s * 1000 / 22050 ms; everything before `time` is mixed.
-  uint64_t end = static_cast<uint64_t>(time) * kSampleRate / 1000;
-  std::vector<uint8_t>& mix = sound_->mix;
-  if (end <= sound_->taken + mix.size()) return;
+  SoundState& st = *sound_;
+  const uint64_t end = time * kSampleRate / 1000;
+  if (end <= st.mixed) return;
+  uint8_t chunk[4096];
+  size_t fill = 0;
+  auto flush = [&] {
+    if (st.keep) st.mix.insert(st.mix.end(), chunk, chunk + fill);
+    if (st.wav) st.wav->Append(chunk, fill);
+    fill = 0;
+  };
   std::vector<HSoundBuffer*> playing;
-  end -= sound_->taken;
-  while (mix.size() < end) {
+  while (st.mixed < end) {
     playing.clear();
-    for (HSoundBuffer* b : sound_->buffers)
+    for (HSoundBuffer* b : st.buffers)
       if (b->Playing()) playing.push_back(b);
     if (playing.empty()) {
-      mix.resize(end, 128);
-      break;
+      flush();
+      const uint64_t n = end - st.mixed;
+      if (st.keep) st.mix.resize(st.mix.size() + n, 128);
+      if (st.wav) st.wav->AppendSilence(n);
+      st.mixed = end;
+      return;
     }
     int32_t sum = 128;
     for (HSoundBuffer* b : playing) sum += b->NextSample();
-    mix.push_back(static_cast<uint8_t>(std::clamp(sum, 0, 255)));
+    chunk[fill++] = static_cast<uint8_t>(std::clamp(sum, 0, 255));
+    ++st.mixed;
+    if (fill == sizeof chunk) flush();
   }
+  flush();
 }
 
 const std::vector<uint8_t>& HeadlessPlatform::Mix() const { return sound_->mix; }
 
 void HeadlessPlatform::TakeNewMix(std::vector<uint8_t>* samples) {
   samples->swap(sound_->mix);
-  sound_->taken += samples->size();
   sound_->mix.clear();
 }
 
+void HeadlessPlatform::KeepMix(bool keep) {
+  sound_->keep = keep;
+  if (!keep) std::vector<uint8_t>().swap(sound_->mix);
+}
+
 bool HeadlessPlatform::WriteWav(const std::string& path, std::string* error) {
-  const std::vector<uint8_t>& samples = sound_->mix;
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+  return WriteWavFile(path, sound_->mix, error);
+}
+
+bool HeadlessPlatform::StreamWav(const std::string& path, std::string* error,
+                                 uint64_t maxSamples) {
+  auto wav = std::make_unique<WavWriter>(maxSamples);
+  if (!wav->Open(path, error)) return false;
+  sound_->wav = std::move(wav);
+  return true;
+}
+
+bool HeadlessPlatform::FinishOutputs(std::string* error) {
+  std::string wavError;
+  const bool wavOk = !sound_->wav || sound_->wav->Close(&wavError);
+  sound_->wav.reset();
+  if (!outputError_.empty()) {
+    *error = outputError_;
     return false;
   }
-  auto u32 = [](uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  auto u16 = [](uint8_t* p, uint16_t v) {
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-  };
-  uint32_t dataSize = static_cast<uint32_t>(samples.size());
-  uint8_t h[44];
-  std::memcpy(h, "RIFF", 4);
-  u32(h + 4, 36 + dataSize + (dataSize & 1));
-  std::memcpy(h + 8, "WAVEfmt ", 8);
-  u32(h + 16, 16);
-  u16(h + 20, 1);  // PCM
-  u16(h + 22, 1);  // mono
-  u32(h + 24, kSampleRate);
-  u32(h + 28, kSampleRate);  // bytes per second
-  u16(h + 32, 1);            // block alignment
-  u16(h + 34, 8);            // bits per sample
-  std::memcpy(h + 36, "data", 4);
-  u32(h + 40, dataSize);
-  bool ok = std::fwrite(h, 1, sizeof h, f) == sizeof h &&
-            (samples.empty() ||  // an empty mix has no data pointer to hand over
-             std::fwrite(samples.data(), 1, samples.size(), f) == samples.size());
-  if (dataSize & 1) ok = ok && std::fputc(0, f) != EOF;  // chunks are padded to even sizes
-  ok = std::fclose(f) == 0 && ok;
-  if (!ok) *error = "cannot write " + path;
-  return ok;
+  if (!wavOk) *error = wavError;
+  return wavOk;
 }
 
 }  // namespace platform::headless
