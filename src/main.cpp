@@ -1,18 +1,19 @@
 // Process entry: command line, backend, then the entry routine.
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "app/modules.h"
 #include "app/trace.h"
 #include "platform/headless/headless.h"
+#include "platform/headless/script_file.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
+#include "platform/printable.h"
 
 namespace {
 
@@ -34,29 +35,46 @@ void PrintUsage(FILE* out) {
                "  --timedemo FILE    play FILE headless as fast as possible and print the speed\n");
 }
 
+// `detail` comes from the command line: it is shown escaped and cut short.
 int UsageError(const char* message, const std::string& detail) {
-  std::fprintf(stderr, "zentrova: %s%s\n", message, detail.c_str());
+  std::fprintf(stderr, "zentrova: %s%s\n", message, platform::Printable(detail).c_str());
   PrintUsage(stderr);
   return 2;
 }
 
+// Decimal digits only: no sign, no blanks, nothing after.
 bool ParseCount(const char* text, int64_t* value) {
-  if (!*text || *text == '-' || *text == '+') return false;
-  char* end = nullptr;
-  errno = 0;
-  long long v = std::strtoll(text, &end, 10);
-  if (*end != '\0' || errno == ERANGE) return false;
+  if (!*text) return false;
+  int64_t v = 0;
+  for (const char* p = text; *p; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    if (v > (INT64_MAX - (*p - '0')) / 10) return false;
+    v = v * 10 + (*p - '0');
+  }
   *value = v;
   return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  *text = ss.str();
-  return !in.bad();
+// Two options naming one file: writing one would destroy the other (a trace
+// over its own script empties it before it is read). Files that do not exist
+// yet are compared by name; devices such as /dev/null may be shared.
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  struct stat sa, sb;
+  const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
+  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
+  return !hasA && !hasB && a == b;
+}
+
+// The first pair of file options that name one file, as "--x and --y", or "".
+std::string ClashingFiles(const platform::Options& options, const std::string& tracePath) {
+  const std::pair<const char*, const std::string*> files[] = {
+      {"--script", &options.scriptPath}, {"--trace", &tracePath}, {"--audio-out", &options.audioOut}};
+  for (size_t i = 0; i < std::size(files); ++i)
+    for (size_t k = i + 1; k < std::size(files); ++k)
+      if (SameFile(*files[i].second, *files[k].second))
+        return std::string(files[i].first) + " and " + files[k].first;
+  return "";
 }
 
 }  // namespace
@@ -75,6 +93,7 @@ int main(int argc, char** argv) {
                       a == "--max-frames" || a == "--record" || a == "--play" ||
                       a == "--timedemo";
     if (takesValue && i + 1 >= argc) return UsageError("missing value for ", a);
+    if (takesValue && argv[i + 1][0] == '\0') return UsageError("empty value for ", a);
     if (a == "--help" || a == "-h") {
       wantHelp = true;
     } else if (a == "--version") {
@@ -122,7 +141,12 @@ int main(int argc, char** argv) {
   if (!options.headless && !options.audioOut.empty()) {
     return UsageError("--audio-out needs --headless", "");
   }
+  if (std::string clash = ClashingFiles(options, tracePath); !clash.empty()) {
+    return UsageError("these options name the same file: ", clash);
+  }
 
+  // The script is read before anything is opened for writing, so that its
+  // errors stop the run with their own message and exit code.
   std::string error;
   // A replay file is read whole first: a bad one stops the run before
   // anything is written anywhere.
@@ -132,6 +156,12 @@ int main(int argc, char** argv) {
       return 2;
     }
     options.replay = true;
+  }
+  std::string script;
+  if (!options.scriptPath.empty() &&
+      !platform::headless::ReadScriptFile(options.scriptPath, &script, &error)) {
+    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+    return 2;
   }
   if (!tracePath.empty() && !TraceOpen(tracePath, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
@@ -146,26 +176,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The script is loaded here rather than by the backend, so that its errors
-  // stop the run with their own message and exit code.
   if (!options.scriptPath.empty()) {
-    std::string script;
-    if (!ReadWholeFile(options.scriptPath, &script)) {
-      std::fprintf(stderr, "zentrova: cannot read %s: %s\n", options.scriptPath.c_str(),
-                   std::strerror(errno));
-      platform::Shutdown();
-      return 2;
-    }
     if (!platform::headless::LoadScript(script, &error)) {
       // "script:LINE: message" names the file instead.
       const std::string prefix = "script:";
       if (error.compare(0, prefix.size(), prefix) == 0) {
-        error = options.scriptPath + ":" + error.substr(prefix.size());
+        error = platform::Printable(options.scriptPath) + ":" + error.substr(prefix.size());
       }
       std::fprintf(stderr, "zentrova: %s\n", error.c_str());
       platform::Shutdown();
       return 2;
     }
+    std::string().swap(script);
+  }
+  if (!options.audioOut.empty() && !platform::headless::StreamAudioOut(options.audioOut, &error)) {
+    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+    platform::Shutdown();
+    return 1;
   }
 
   const auto start = std::chrono::steady_clock::now();
@@ -173,13 +200,17 @@ int main(int argc, char** argv) {
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  if (code == 0 && !options.audioOut.empty() &&
-      !platform::headless::WriteWav(options.audioOut, &error)) {
+  // Output that could not be written is one line and exit 1, whatever else
+  // went wrong first.
+  if (options.headless && !platform::headless::FinishOutputs(&error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
-    code = 1;
+    if (code == 0) code = 1;
   }
   platform::Shutdown();
-  TraceClose();
+  if (!TraceClose(&error)) {
+    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+    if (code == 0) code = 1;
+  }
   if (platform::replay::ExitStatus() != 0) code = platform::replay::ExitStatus();
   if (timedemo) {
     const long long frames = static_cast<long long>(platform::replay::Frames());

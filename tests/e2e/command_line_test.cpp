@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,7 +79,11 @@ TEST_F(CommandLine, BadArgumentsPrintTheUsageAndExit2) {
                          "--max-frames -1",   "--max-frames 12x",     "--script",
                          "--script run.txt",  "--audio-out out.wav",  "--headless extra",
                          "--version --bogus", "--bogus --version",    "--help --bogus",
-                         "-h -x",             "--version --max-frames", "-hv"};
+                         "-h -x",             "--version --max-frames", "-hv",
+                         "--max-frames ' 5'", "--max-frames '5 '",    "--max-frames +5",
+                         "--max-frames ''",   "--max-frames 99999999999999999999",
+                         "--headless --script ''", "--headless --trace ''",
+                         "--headless --audio-out ''"};
   for (const char* args : cases) {
     Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
@@ -107,6 +113,84 @@ TEST_F(CommandLine, HeadlessRunStartsAndStopsEveryModule) {
   ASSERT_GE(wav.size(), 44u);
   EXPECT_EQ(wav.substr(0, 4), "RIFF");
   EXPECT_EQ(wav.substr(8, 4), "WAVE");
+}
+
+// Options that name one file: writing one would destroy the other before
+// it is read.
+TEST_F(CommandLine, TwoOptionsNamingOneFileAreRefused) {
+  const std::string script = "100 key down SPACE\n+50 key up SPACE\n";
+  const char* cases[] = {
+      "--headless --script run.txt --trace run.txt",
+      "--headless --script run.txt --trace ./run.txt",
+      "--headless --script run.txt --audio-out run.txt",
+      "--headless --trace both.out --audio-out both.out",
+  };
+  for (const char* args : cases) {
+    Write("run.txt", script);
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 2) << args;
+    EXPECT_NE(r.err.find("the same file"), std::string::npos) << args << "\n" << r.err;
+    EXPECT_EQ(Slurp(dir_ / "run.txt"), script) << args;
+    EXPECT_FALSE(fs::exists(dir_ / "both.out")) << args;
+  }
+  // Devices may be shared.
+  EXPECT_EQ(Run("--headless --trace /dev/null --audio-out /dev/null --max-frames 5").code, 0);
+}
+
+// Anything but a regular file of at most 64 MiB is refused at once.
+TEST_F(CommandLine, ScriptsThatAreNotFilesAreRefused) {
+  ASSERT_EQ(::mkfifo(Path("fifo").c_str(), 0600), 0);
+  fs::create_directory(dir_ / "folder");
+  std::ofstream(dir_ / "huge.txt") << "0 close\n";
+  fs::resize_file(dir_ / "huge.txt", (64u << 20) + 1);  // sparse
+  const char* cases[] = {"folder", "fifo", "/dev/zero", "huge.txt"};
+  for (const char* file : cases) {
+    Result r = Run(std::string("--headless --script ") + file + " --audio-out mix.wav");
+    EXPECT_EQ(r.code, 2) << file;
+    EXPECT_NE(r.err.find(std::string("cannot read ") + file), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "mix.wav")) << "nothing ran";
+  }
+}
+
+// Output that cannot be written is one line on stderr and exit 1.
+TEST_F(CommandLine, OutputThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    const char* args;
+    const char* script;
+    const char* message;
+  };
+  // Shift+Space: a game without the introduction, so the trace has lines.
+  const Case cases[] = {
+      {"--trace /dev/full", "100 key down SHIFT\n+0 key down SPACE\n+50 key up SPACE\n",
+       "cannot write trace file /dev/full"},
+      {"--audio-out /dev/full", "100 key down SPACE\n+50 key up SPACE\n",
+       "cannot write /dev/full"},
+      {"", "100 key down SPACE\n+50 key up SPACE\n500 shot missing/a.png\n",
+       "cannot write missing/a.png"},
+  };
+  for (const Case& c : cases) {
+    Write("run.txt", c.script);
+    Result r = Run(std::string("--headless --script run.txt --max-frames 300 ") + c.args);
+    EXPECT_EQ(r.code, 1) << c.args << c.script << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+}
+
+// Junk on the command line or in a script is shown short and escaped.
+TEST_F(CommandLine, MessagesShowInputShortAndEscaped) {
+  const std::string junk = std::string("\x1b[2J\x01") + std::string(100000, 'Q');
+  Write("junk.txt", "100 " + junk + "\n");
+  Write("arg.txt", "--" + junk);
+  for (const char* args : {"--headless --script junk.txt", "\"$(cat arg.txt)\"",
+                           "--max-frames \"$(cat arg.txt)\""}) {
+    Result r = Run(args);
+    EXPECT_EQ(r.code, 2) << args;
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_LT(first.size(), 200u) << args;
+    EXPECT_NE(first.find("QQQ..."), std::string::npos) << first;
+    EXPECT_NE(first.find("\\x1b[2J\\x01"), std::string::npos) << first;
+  }
 }
 
 }  // namespace
