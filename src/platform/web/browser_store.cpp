@@ -19,8 +19,8 @@ std::string ItemName(const std::string& keyPath, const std::string& valueName) {
   return name + "/" + valueName;
 }
 
-// Returns the item's length (-1 when missing or unreadable) and a malloc'd
-// copy of its bytes in *out.
+// Returns the item's length (-1 when missing, -2 when storage cannot be
+// read) and a malloc'd copy of its bytes in *out.
 EM_JS(int, ZtStoreGet, (const char* name, uint8_t** out), {
   try {
     var text = window.localStorage.getItem(UTF8ToString(name));
@@ -31,7 +31,7 @@ EM_JS(int, ZtStoreGet, (const char* name, uint8_t** out), {
     HEAPU32[out >> 2] = p;
     return bytes.length;
   } catch (e) {
-    return -1;
+    return -2;
   }
 });
 
@@ -56,6 +56,7 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
   if (name.empty()) return kErrInvalidArg;
   uint8_t* bytes = nullptr;
   int size = ZtStoreGet(name.c_str(), &bytes);
+  if (size == -1) return kErrNotFound;
   if (size < 0) return kErrFail;
   data->assign(bytes, bytes + size);
   std::free(bytes);

@@ -226,6 +226,16 @@ int32_t WebPlatform::StoreWrite(const std::string& keyPath, const std::string& v
   return browser_store::Write(keyPath, valueName, data, size);
 }
 
+// One page runs one thread: nothing else writes between the read and the write.
+int32_t WebPlatform::StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                                 const StoreMerge& merge) {
+  std::vector<uint8_t> current, next;
+  const int32_t status = browser_store::Read(keyPath, valueName, &current);
+  if (status != kOk) current.clear();
+  if (!merge(status, current, &next)) return kFalse;
+  return browser_store::Write(keyPath, valueName, next.data(), next.size());
+}
+
 int32_t WebPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
                                     DialogProc proc, void* context) {
   if (!live_) return HeadlessPlatform::RunModalDialog(dialog, owner, proc, context);

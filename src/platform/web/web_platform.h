@@ -37,6 +37,8 @@ class WebPlatform final : public headless::HeadlessPlatform {
                     std::vector<uint8_t>* data) override;
   int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
                      const uint8_t* data, size_t size) override;
+  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                      const StoreMerge& merge) override;
   int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
                          void* context) override;
   int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
