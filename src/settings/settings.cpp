@@ -173,8 +173,9 @@ void BuildSettingsRecord(SettingsRecord* r) {
 Status SaveSettings() {
   char path[256];
   LoadGameString(kSettingsPathString, path, sizeof path);
-  SettingsRecord mine, merged;
+  SettingsRecord mine;
   BuildSettingsRecord(&mine);
+  SettingsRecord merged = mine;
   bool unreadable = false;
   auto merge = [&](int32_t status, const std::vector<uint8_t>& current,
                    std::vector<uint8_t>* next) {

@@ -410,7 +410,7 @@ int32_t ReplayPlatform::StoreRead(const std::string& keyPath, const std::string&
             line->key + "/" + line->value);
     return kErrFail;
   }
-  if (!line->present) return kErrFail;
+  if (!line->present) return kErrNotFound;
   *data = line->data;
   return kOk;
 }
@@ -419,6 +419,12 @@ int32_t ReplayPlatform::StoreWrite(const std::string& keyPath, const std::string
                                    const uint8_t* data, size_t size) {
   if (recording()) return inner_->StoreWrite(keyPath, valueName, data, size);
   return kOk;  // a replay never writes the player's settings or Hall of Fame
+}
+
+int32_t ReplayPlatform::StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                                    const StoreMerge& merge) {
+  if (recording()) return inner_->StoreUpdate(keyPath, valueName, merge);
+  return kOk;  // as StoreWrite: nothing reaches the player's store
 }
 
 }  // namespace platform::replay

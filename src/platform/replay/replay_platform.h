@@ -41,6 +41,8 @@ class ReplayPlatform final : public Platform {
                     std::vector<uint8_t>* data) override;
   int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
                      const uint8_t* data, size_t size) override;
+  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                      const StoreMerge& merge) override;
   int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
                          void* context) override;
   int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
