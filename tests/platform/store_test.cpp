@@ -1,10 +1,12 @@
 // The per-user store: files under the configuration folder, atomic writes.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -222,13 +224,16 @@ TEST_F(StoreUnreadableTest, ThereButUnreadableIsNotMissingAndIsNeverWrittenOver)
 TEST_F(StoreUnreadableTest, RunningOutOfFileDescriptorsIsNotMissing) {
   std::vector<uint8_t> data = Bytes(1278, 5);
   ASSERT_EQ(store::Write(kKey, "Data", data.data(), data.size()), 0);
+  // CI may run with stdin closed: fill the table from a descriptor we own.
+  const int base = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(base, 0);
   struct rlimit saved, low;
   getrlimit(RLIMIT_NOFILE, &saved);
   low = saved;
-  low.rlim_cur = 256;
+  low.rlim_cur = std::min<rlim_t>(256, saved.rlim_max);
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<int> held;
-  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+  std::vector<int> held{base};
+  for (int fd; (fd = ::dup(base)) >= 0;) held.push_back(fd);
   std::vector<uint8_t> out;
   const int32_t status = store::Read(kKey, "Data", &out);
   for (int fd : held) ::close(fd);

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -276,14 +278,17 @@ TEST_F(SettingsTest, ARecordUnreadableAtStartKeepsItsHallOfFame) {
   std::vector<uint8_t> record = SampleRecord();
   std::fill(record.begin() + 766, record.end(), 0);
   Store(record);
+  // CI may run with stdin closed: fill the table from a descriptor we own.
+  const int base = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(base, 0);
   rlimit saved = {}, low = {};
   getrlimit(RLIMIT_NOFILE, &saved);
   low = saved;
-  low.rlim_cur = 256;
+  low.rlim_cur = std::min<rlim_t>(256, saved.rlim_max);
   testing::internal::CaptureStderr();
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
-  std::vector<int> held;
-  for (int fd; (fd = ::dup(0)) >= 0;) held.push_back(fd);
+  std::vector<int> held{base};
+  for (int fd; (fd = ::dup(base)) >= 0;) held.push_back(fd);
   const int32_t loaded = LoadSettings();
   for (int fd : held) ::close(fd);
   setrlimit(RLIMIT_NOFILE, &saved);
