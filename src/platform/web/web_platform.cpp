@@ -135,8 +135,13 @@ void WebPlatform::PageLostKeys() {
 
 void WebPlatform::PageMouseAt(int32_t x, int32_t y) {
   if (!live_) return;
+  // The canvas shows the frame, not the window: in full screen the game's
+  // window covers the whole desktop and the frame sits in its middle.
+  Point frame = FrameOrigin();
+  Point client{0, 0};
+  ClientToScreen(MainWindow(), &client);
   Sync();
-  MouseMoveClient(x, y);
+  MouseMoveClient(frame.x + x - client.x, frame.y + y - client.y);
 }
 
 void WebPlatform::PageMouseBy(int32_t dx, int32_t dy) {
@@ -160,6 +165,17 @@ void WebPlatform::PageVisible(bool visible) {
   if (!visible) PageLostKeys();
   Sync();
   SetAppActive(visible);
+}
+
+void WebPlatform::PostMessage(const Message& message) {
+  // The game takes one message per frame, and a browser reports motion far
+  // more often: only the pointer's latest place counts, as on the desktop.
+  if (live_ && message.message == kMsgMouseMove && !queue_.empty() &&
+      queue_.back().message == kMsgMouseMove && queue_.back().window == message.window) {
+    queue_.back() = message;
+    return;
+  }
+  HeadlessPlatform::PostMessage(message);
 }
 
 // --- Cursor and gamepad -----------------------------------------------------------------

@@ -29,6 +29,7 @@ class WebPlatform final : public headless::HeadlessPlatform {
   uint32_t TickCount() override;
   bool PeekMessage(Message* message) override;
   bool GetMessage(Message* message) override;
+  void PostMessage(const Message& message) override;
   int32_t ShowCursor(bool show) override;
   bool ClipCursor(const Rect* screenRect) override;
   bool JoystickGetCaps(JoystickCaps* caps) override;
@@ -50,7 +51,7 @@ class WebPlatform final : public headless::HeadlessPlatform {
 
   // --- Page events (page_input.cpp); ignored while a script drives the run
   void PageKey(uint8_t virtualKey, bool down);
-  void PageMouseAt(int32_t frameX, int32_t frameY);  // the pointer over the canvas
+  void PageMouseAt(int32_t frameX, int32_t frameY);  // the pointer over the canvas, in frame pixels
   void PageMouseBy(int32_t dx, int32_t dy);          // motion while the pointer is locked
   void PageMouseButton(uint8_t buttonKey, bool down);
   void PageVisible(bool visible);
