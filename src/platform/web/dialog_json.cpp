@@ -60,6 +60,9 @@ std::string TemplateJson(const LiveDialog& d) {
   Number(&out, "width", d.tmpl.width);
   out += ",";
   Number(&out, "height", d.tmpl.height);
+  // A modeless dialog only shows what the game is doing (the key capture);
+  // the keyboard stays the game's while it is on top.
+  out += d.modal ? ",\"modeless\":false" : ",\"modeless\":true";
   out += ",\"controls\":[";
   int group = 0;
   for (size_t i = 0; i < d.controls.size(); ++i) {

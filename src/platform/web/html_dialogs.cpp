@@ -74,6 +74,18 @@ int32_t RunModal(WebPlatform& os, const DialogTemplate& dialog, WindowHandle own
   return result;
 }
 
+void Show(WebPlatform& os, DialogHandle dialog) {
+  if (LiveDialog* d = os.Dialogs().Find(dialog))
+    ZtDialogOpen(TemplateJson(*d).c_str(), StateJson(*d).c_str());
+}
+
+void Refresh(WebPlatform& os, DialogHandle dialog) {
+  if (LiveDialog* d = os.Dialogs().Find(dialog))
+    ZtDialogSync(static_cast<int>(dialog), StateJson(*d).c_str());
+}
+
+void Hide(DialogHandle dialog) { ZtDialogClose(static_cast<int>(dialog)); }
+
 int32_t Box(WebPlatform& os, const std::string& text, const std::string& caption,
             uint32_t type) {
   bool yesNo = (type & 0xF) == kBoxYesNo;

@@ -20,6 +20,12 @@ int32_t RunModal(WebPlatform& os, const DialogTemplate& dialog, WindowHandle own
                  DialogProc proc, void* context);
 int32_t Box(WebPlatform& os, const std::string& text, const std::string& caption, uint32_t type);
 
+// A modeless dialog on the page: shown on creation, kept in step with the
+// program's changes, taken down on destruction.
+void Show(WebPlatform& os, DialogHandle dialog);
+void Refresh(WebPlatform& os, DialogHandle dialog);  // nothing unless shown
+void Hide(DialogHandle dialog);
+
 // The JSON the page builds a dialog from, and the state it shows (tests).
 std::string TemplateJson(const LiveDialog& dialog);
 std::string StateJson(const LiveDialog& dialog);

@@ -265,6 +265,38 @@ int32_t WebPlatform::MessageBox(WindowHandle owner, const std::string& text,
   return html_dialogs::Box(*this, text, caption, type);
 }
 
+DialogHandle WebPlatform::CreateModelessDialog(const DialogTemplate& dialog,
+                                               DialogHandle owner) {
+  DialogHandle h = HeadlessPlatform::CreateModelessDialog(dialog, owner);
+  if (live_ && h) html_dialogs::Show(*this, h);
+  return h;
+}
+
+void WebPlatform::DestroyDialog(DialogHandle dialog) {
+  if (live_) html_dialogs::Hide(dialog);
+  HeadlessPlatform::DestroyDialog(dialog);
+}
+
+void WebPlatform::EnableDialog(DialogHandle dialog, bool enable) {
+  HeadlessPlatform::EnableDialog(dialog, enable);
+  if (live_) html_dialogs::Refresh(*this, dialog);
+}
+
+void WebPlatform::SetControlText(DialogHandle dialog, int32_t id, const std::string& text) {
+  HeadlessPlatform::SetControlText(dialog, id, text);
+  if (live_) html_dialogs::Refresh(*this, dialog);
+}
+
+void WebPlatform::SetControlChecked(DialogHandle dialog, int32_t id, bool checked) {
+  HeadlessPlatform::SetControlChecked(dialog, id, checked);
+  if (live_) html_dialogs::Refresh(*this, dialog);
+}
+
+void WebPlatform::EnableControl(DialogHandle dialog, int32_t id, bool enable) {
+  HeadlessPlatform::EnableControl(dialog, id, enable);
+  if (live_) html_dialogs::Refresh(*this, dialog);
+}
+
 // --- Start -----------------------------------------------------------------------------
 
 bool Start(const Options& options, std::string* error) {

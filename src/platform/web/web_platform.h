@@ -44,6 +44,14 @@ class WebPlatform final : public headless::HeadlessPlatform {
                          void* context) override;
   int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      uint32_t type) override;
+  DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override;
+  void DestroyDialog(DialogHandle dialog) override;
+  // Changes a program makes to a dialog while it waits in a loop of its own
+  // (the key capture) show on the page at once.
+  void EnableDialog(DialogHandle dialog, bool enable) override;
+  void SetControlText(DialogHandle dialog, int32_t id, const std::string& text) override;
+  void SetControlChecked(DialogHandle dialog, int32_t id, bool checked) override;
+  void EnableControl(DialogHandle dialog, int32_t id, bool enable) override;
 
   // --- The simulated screen's pace and output
   int32_t WaitForVerticalBlank() override;

@@ -4,7 +4,7 @@
 // for the program to fetch: {kind: 1 click | 2 check | 3 select, id, value}.
 Module['ztDialogs'] = (function () {
   'use strict';
-  var UX = 1.5, UY = 1.625, CAPTION = 22;
+  var UX = 1.5, UY = 1.625, CAPTION = 22, LINE = 13;
   var open = {};      // handle -> {root, controls: [{def, el, input}], events}
   var order = [];     // handles, the top one last
   var box = null;     // {root, answer}
@@ -20,7 +20,10 @@ Module['ztDialogs'] = (function () {
       stage.appendChild(el);
     }
     el.style.display = (order.length || box) ? 'flex' : 'none';
-    Module.ztDialogOpen = !!(order.length || box);
+    // The keys are the dialog's, except under a modeless one (the key
+    // capture), which waits for the game to read them.
+    var top = order.length ? open[order[order.length - 1]] : null;
+    Module.ztDialogOpen = !!(box || (top && !top.modeless));
     return el;
   }
 
@@ -28,7 +31,7 @@ Module['ztDialogs'] = (function () {
     var root = document.createElement('div');
     root.setAttribute('role', 'dialog');
     root.style.cssText = 'position:absolute;background:#d4d0c8;color:#000;' +
-        'font:12px/1.2 sans-serif;border:2px outset #fff;box-shadow:4px 4px 12px #000;' +
+        'font:11px/1.2 sans-serif;border:2px outset #fff;box-shadow:4px 4px 12px #000;' +
         'width:' + width + 'px;height:' + (height + CAPTION) + 'px;';
     var title = document.createElement('div');
     title.textContent = caption;
@@ -63,6 +66,10 @@ Module['ztDialogs'] = (function () {
       case 'button':
         el = input = document.createElement('button');
         el.type = 'button';
+        el.style.font = 'inherit';
+        el.style.whiteSpace = 'nowrap';
+        el.style.overflow = 'hidden';
+        el.style.padding = '0 2px';
         el.textContent = label(c.text);
         el.addEventListener('click', function () { push(1, 0); });
         break;
@@ -95,6 +102,7 @@ Module['ztDialogs'] = (function () {
       case 'list':
       case 'dropdown':
         el = input = document.createElement('select');
+        el.style.font = 'inherit';
         if (c.kind === 'list') el.size = Math.max(2, Math.floor(c.h * UY / 16));
         el.addEventListener('change', function () { push(3, el.selectedIndex); });
         break;
@@ -110,7 +118,8 @@ Module['ztDialogs'] = (function () {
         break;
       default:
         el = document.createElement('div');
-        el.style.whiteSpace = 'pre-wrap';
+        // A one-line text stays one line, as the template placed it.
+        el.style.whiteSpace = c.h * UY < 2 * LINE ? 'pre' : 'pre-wrap';
         el.style.textAlign = c.kind === 'centered' ? 'center' : 'left';
         el.textContent = label(c.text);
     }
@@ -157,7 +166,27 @@ Module['ztDialogs'] = (function () {
         default:
           if (c.el.textContent !== label(s.text)) c.el.textContent = label(s.text);
       }
+      if (c.fitted !== s.text && c.def.kind !== 'list' && c.def.kind !== 'dropdown' &&
+          c.def.kind !== 'icon') {
+        c.fitted = s.text;
+        fit(c.el);
+      }
     });
+  }
+
+  // Back to the dialog below, or to the game.
+  function refocus() {
+    if (order.length) focusFirst(open[order[order.length - 1]].root);
+    else document.getElementById('canvas').focus();
+  }
+
+  // The page's font is wider than the one the templates were laid out
+  // for: a text that would overflow its control gets a smaller size.
+  function fit(el) {
+    if (!el.isConnected) return;
+    el.style.fontSize = '';
+    for (var size = 11; size > 8 && el.scrollWidth > el.clientWidth; size -= 0.5)
+      el.style.fontSize = size - 0.5 + 'px';
   }
 
   function focusFirst(root) {
@@ -168,25 +197,37 @@ Module['ztDialogs'] = (function () {
   return {
     open: function (tmpl, state) {
       var f = frame(tmpl.caption, Math.round(tmpl.width * UX), Math.round(tmpl.height * UY));
-      var d = {root: f.root, controls: [], events: []};
+      var d = {root: f.root, controls: [], events: [], modeless: !!tmpl.modeless};
       tmpl.controls.forEach(function (c) {
         var built = build(d, c, tmpl.handle);
         d.controls.push(built);
         f.body.appendChild(built.el);
       });
       // Escape is the dialog's Cancel button where it has one (id 2).
-      f.root.addEventListener('keydown', function (e) {
-        if (e.key === 'Escape') {
-          d.controls.forEach(function (c) { if (c.def.id === 2 && c.def.kind === 'button') d.events.push({kind: 1, id: 2, value: 0}); });
-          e.preventDefault();
-        }
-        e.stopPropagation();
-      });
+      if (!d.modeless) {
+        f.root.addEventListener('keydown', function (e) {
+          if (e.key === 'Escape') {
+            d.controls.forEach(function (c) {
+              if (c.def.id === 2 && c.def.kind === 'button' && !c.input.disabled)
+                d.events.push({kind: 1, id: 2, value: 0});
+            });
+            e.preventDefault();
+          }
+          e.stopPropagation();
+        });
+      }
       open[tmpl.handle] = d;
       order.push(tmpl.handle);
       layer().appendChild(f.root);
       apply(d, state);
-      focusFirst(f.root);
+      if (d.modeless) {
+        // Off the owner's controls, so the key the player is asked for
+        // does not press one of them too.
+        f.root.tabIndex = -1;
+        f.root.focus();
+      } else {
+        focusFirst(f.root);
+      }
     },
     sync: function (handle, state) {
       if (open[handle]) apply(open[handle], state);
@@ -202,7 +243,7 @@ Module['ztDialogs'] = (function () {
       delete open[handle];
       order = order.filter(function (h) { return h !== handle; });
       layer();
-      document.getElementById('canvas').focus();
+      refocus();
     },
     box: function (text, caption, yesNo, defaultNo) {
       var lines = String(text).split('\n');
@@ -238,7 +279,7 @@ Module['ztDialogs'] = (function () {
       if (box) box.root.remove();
       box = null;
       layer();
-      document.getElementById('canvas').focus();
+      refocus();
     },
   };
 })();
