@@ -14,7 +14,9 @@ EM_JS(void, ZtAudioInit, (), {
   var AC = window.AudioContext || window.webkitAudioContext;
   if (!AC) return;
   var start = function() {
-    if (!Module.ztAudio) Module.ztAudio = { ctx: new AC(), next: 0 };
+    // queued and audible count the buffers handed over and the samples in
+    // them that were not silence, for whoever checks the page.
+    if (!Module.ztAudio) Module.ztAudio = { ctx: new AC(), next: 0, queued: 0, audible: 0 };
     var ctx = Module.ztAudio.ctx;
     if (ctx.state !== "running") ctx.resume();
   };
@@ -29,7 +31,14 @@ EM_JS(void, ZtAudioPlay, (const uint8_t* samples, int count, double gain), {
   var ctx = a.ctx;
   var buffer = ctx.createBuffer(1, count, 22050);
   var data = buffer.getChannelData(0);
-  for (var i = 0; i < count; i++) data[i] = (HEAPU8[samples + i] - 128) / 128 * gain;
+  var audible = 0;
+  for (var i = 0; i < count; i++) {
+    var v = HEAPU8[samples + i] - 128;
+    if (v !== 0) audible++;
+    data[i] = v / 128 * gain;
+  }
+  a.queued++;
+  a.audible += audible;
   var src = ctx.createBufferSource();
   src.buffer = buffer;
   src.connect(ctx.destination);

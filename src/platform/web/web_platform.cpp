@@ -311,6 +311,9 @@ bool Start(const Options& options, std::string* error) {
   if (raw->Live()) {
     page_input::Install(raw);
     audio::Init();
+  } else {
+    // Nothing plays a scripted run's sound: keeping it would only grow.
+    raw->KeepMix(false);
   }
   return true;
 }
