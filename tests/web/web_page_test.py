@@ -7,7 +7,11 @@ the desktop program with --headless:
     headless `shot` of it, pixel for pixel;
   - a scripted game (script= and trace=1) gives the same trace, frame for
     frame, every field but "ms";
-  - the Hall of Fame entry of that game is on the title after a reload.
+  - the Hall of Fame entry of that game is on the title after a reload;
+and, played live through the browser's own input events:
+  - a click on PREFERENCES opens the dialog; a change made in it with
+    clicks is there again after a reload;
+  - the mouse steers and fires, and the sound starts with the first key.
 
 usage: web_page_test.py ZENTROVA RESCOMP SOURCE_DIR WORK_DIR
 Exits 77 (skipped) when emscripten or Chromium is missing.
@@ -234,6 +238,54 @@ class Browser:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
+    def evaluate(self, expression):
+        reply = self.call("Runtime.evaluate", {"expression": expression, "returnByValue": True},
+                          session=True)
+        return reply.get("result", {}).get("value")
+
+    def wait_true(self, expression, timeout):
+        """Polls a page expression until it is true; False on timeout."""
+        deadline = time.time() + timeout
+        while time.time() < deadline:
+            if self.evaluate(expression):
+                return True
+            time.sleep(0.2)
+        return False
+
+    # Input goes through the browser's input pipeline, as a player's does:
+    # the page cannot tell it from a real mouse or keyboard.
+    def mouse(self, kind, x, y, button="none"):
+        self.call("Input.dispatchMouseEvent",
+                  {"type": kind, "x": x, "y": y, "button": button, "clickCount": 1,
+                   "buttons": 1 if kind == "mousePressed" else 0}, session=True)
+
+    def click(self, x, y, hold=0.1):
+        self.mouse("mouseMoved", x, y)
+        time.sleep(0.05)
+        self.mouse("mousePressed", x, y, "left")
+        time.sleep(hold)
+        self.mouse("mouseReleased", x, y, "left")
+
+    def key(self, kind, code, key, vk):
+        self.call("Input.dispatchKeyEvent",
+                  {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": vk},
+                  session=True)
+
+    def control(self, text):
+        """The centre of the open dialog's button or labelled control with this text."""
+        return self.evaluate(
+            "(function () { var el = [].slice.call(document.querySelectorAll("
+            "'#dialogs button, #dialogs label')).filter(function (e) {"
+            " return e.textContent.trim() === %s; })[0];"
+            " if (!el) return null; var r = el.getBoundingClientRect();"
+            " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % json.dumps(text))
+
+    def click_control(self, text):
+        at = self.control(text)
+        if not at:
+            raise AssertionError("no control %r in the page's dialog" % text)
+        self.click(at[0], at[1])
+
     def close(self):
         try:
             self.call("Browser.close", timeout=30)
@@ -284,6 +336,96 @@ def trace_lines(lines):
     return out
 
 
+DIALOG_OPEN = "!!document.querySelector('#dialogs [role=dialog]')"
+CHECKED = ("JSON.stringify([].slice.call(document.querySelectorAll('#dialogs input'))"
+           ".filter(function (i) { return i.checked; })"
+           ".map(function (i) { return i.parentNode.textContent.trim(); }))")
+PREFERENCES = (235, 470)  # the menu bar's button, in frame pixels at scale 1
+
+
+def live_play(browser, server, failures):
+    """The title page as a player meets it: menu, dialog, game, sound."""
+    # A click on PREFERENCES opens the dialog as HTML over the canvas.
+    browser.click(*PREFERENCES)
+    if not browser.wait_true(DIALOG_OPEN, 15):
+        failures.append("a click on PREFERENCES opened no dialog")
+        return
+    print("live click on PREFERENCES: the dialog opened")
+    # Another ship and no sound effects, by clicks; OK saves them.
+    for text in ("Firebird", "Sound Effects", "OK"):
+        browser.click_control(text)
+        time.sleep(0.3)
+    if not browser.wait_true("!document.querySelector('#dialogs [role=dialog]')", 15):
+        failures.append("OK did not close the Preferences dialog")
+        return
+
+    # The choice reaches the game's store: after a reload the dialog shows it.
+    browser.open(server.url("?trace=1"))
+    if not browser.wait_console(lambda l: l.startswith("first frame"), FIRST_FRAME_S):
+        failures.append("the page showed no frame after the Preferences change")
+        return
+    time.sleep(0.5)
+    browser.click(*PREFERENCES)
+    if not browser.wait_true(DIALOG_OPEN, 15):
+        failures.append("a click on PREFERENCES after a reload opened no dialog")
+        return
+    checked = json.loads(browser.evaluate(CHECKED))
+    if "Firebird" not in checked or "Sound Effects" in checked or "Music" not in checked:
+        failures.append("Preferences after a reload: checked %s, expected Firebird and Music "
+                        "without Sound Effects" % checked)
+    print("preferences after a reload: %s" % checked)
+    browser.click_control("OK")
+    if not browser.wait_true("!document.querySelector('#dialogs [role=dialog]')", 15):
+        failures.append("OK did not close the Preferences dialog after the reload")
+        return
+
+    # SHIFT + SPACE starts a game without the introduction; the keys are the
+    # page's first gesture of its own, so the sound starts now.
+    # The game reads the keyboard once a frame: a press lasts a few.
+    browser.key("rawKeyDown", "ShiftLeft", "Shift", 16)
+    browser.key("rawKeyDown", "Space", " ", 32)
+    time.sleep(0.2)
+    browser.key("keyUp", "Space", " ", 32)
+    browser.key("keyUp", "ShiftLeft", "Shift", 16)
+
+    def last_frame():
+        lines = [l for l in browser.lines() if l.startswith("trace ")]
+        return json.loads(lines[-1][len("trace "):]) if lines else None
+
+    if not browser.wait_console(lambda l: l.startswith("trace "), 30):
+        failures.append("no game frame after SHIFT + SPACE")
+        return
+    time.sleep(1)
+    start = last_frame()["shipX"]
+    # The game holds the pointer: motion moves the ship by as much.
+    for x in range(300, 140, -20):
+        browser.mouse("mouseMoved", x, 300)
+        time.sleep(0.03)
+    time.sleep(1.5)
+    steered = last_frame()["shipX"]
+    if not steered < start - 100:
+        failures.append("the mouse did not steer: ship at %d, then %d after 160 pixels left"
+                        % (start, steered))
+    fired_before = len([l for l in browser.lines() if l.startswith("trace ")])
+    browser.mouse("mousePressed", 140, 300, "left")
+    time.sleep(0.5)
+    browser.mouse("mouseReleased", 140, 300, "left")
+    frames = [json.loads(l[len("trace "):]) for l in browser.lines()[fired_before:]
+              if l.startswith("trace ")]
+    if not any(f["lasers"] > 0 for f in frames):
+        failures.append("a held mouse button fired no laser")
+    print("live game: ship at %d, %d after the mouse went left; lasers %s"
+          % (start, steered, max((f["lasers"] for f in frames), default=None)))
+
+    time.sleep(0.5)
+    audio = browser.evaluate("(function () { var a = Module.ztAudio;"
+                             " return a ? [a.ctx.state, a.queued, a.audible] : null; })()")
+    if not audio or audio[0] != "running" or audio[1] == 0 or audio[2] == 0:
+        failures.append("sound: [state, buffers, audible samples] = %s, expected running "
+                        "with audible buffers queued" % audio)
+    print("sound: %s" % audio)
+
+
 def main():
     zentrova, rescomp, source, work = sys.argv[1:5]
     chrome = shutil.which("chromium") or shutil.which("chromium-browser")
@@ -320,6 +462,7 @@ def main():
             if diff:
                 failures.append("title frame: " + diff)
             print("title frame: %s" % (diff or "equal"))
+            live_play(browser, server, failures)
 
         # A scripted game: the same trace as the headless backend.
         game = os.path.join(tmp, "game")
