@@ -53,8 +53,6 @@ bool TraceClose(std::string* error) {
   return ok;
 }
 
-bool TraceEnabled() { return traceFile != nullptr; }
-
 void TraceFrame() {
   if (!traceFile || !traceError.empty()) return;
   ++traceFrames;

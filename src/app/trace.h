@@ -14,5 +14,4 @@ bool TraceOpen(const std::string& path, std::string* error);
 // close failed (a full disk): after the first failed line nothing more is
 // written.
 bool TraceClose(std::string* error = nullptr);
-bool TraceEnabled();
 void TraceFrame();  // called after each play frame is presented

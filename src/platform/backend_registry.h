@@ -9,7 +9,6 @@
 namespace platform {
 
 // Replaces the current backend (destroying it) with `backend`.
-void InstallBackend(std::unique_ptr<Platform> backend, bool headless);
-bool HasBackend();
+void InstallBackend(std::unique_ptr<Platform> backend);
 
 }  // namespace platform

@@ -20,16 +20,14 @@ namespace platform {
 namespace {
 std::unique_ptr<Platform> gOs;
 Platform* gBackend = nullptr;  // the backend itself, behind any recorder or player
-bool gHeadless = false;
 }  // namespace
 
 Platform::Platform() : dialogs_(std::make_unique<DialogManager>()) {}
 Platform::~Platform() = default;
 
-void InstallBackend(std::unique_ptr<Platform> backend, bool headless) {
+void InstallBackend(std::unique_ptr<Platform> backend) {
   gOs = std::move(backend);
   gBackend = gOs.get();
-  gHeadless = gOs != nullptr && headless;
 }
 
 bool Init(const Options& options, std::string* error) {
@@ -39,7 +37,7 @@ bool Init(const Options& options, std::string* error) {
 #ifdef __EMSCRIPTEN__
     if (!web::Start(options, error)) return false;
 #else
-    InstallBackend(sdl::CreateSdlPlatform(options, error), false);
+    InstallBackend(sdl::CreateSdlPlatform(options, error));
     if (!gOs) return false;
 #endif
   }
@@ -50,7 +48,6 @@ bool Init(const Options& options, std::string* error) {
 void Shutdown() {
   gOs.reset();
   gBackend = nullptr;
-  gHeadless = false;
 }
 
 uint32_t BackendTickCount() {
@@ -65,9 +62,5 @@ Platform& Os() {
   }
   return *gOs;
 }
-
-bool IsHeadless() { return gHeadless; }
-
-bool HasBackend() { return gOs != nullptr; }
 
 }  // namespace platform

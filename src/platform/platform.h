@@ -5,8 +5,8 @@
 // headless one driven by a script for tests and automation.
 //
 // Code above this folder reaches the services through platform::Os() and
-// never sees a backend. Status results use the runtime's convention:
-// 0 or positive is success, negative is failure.
+// never sees a backend. Status results (platform/status.h): 0 or positive
+// is success, negative is failure.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/status.h"
 
 // Rectangles and points as the whole program uses them: right and bottom
 // are exclusive.
@@ -39,18 +41,6 @@ inline Rect Intersect(const Rect& a, const Rect& b) {
 }
 
 namespace platform {
-
-// ---------------------------------------------------------------------------
-// Status codes passed through unchanged by the runtime.
-constexpr int32_t kOk = 0;
-constexpr int32_t kFalse = 1;
-constexpr int32_t kErrFail = static_cast<int32_t>(0x80004005u);
-constexpr int32_t kErrOutOfMemory = static_cast<int32_t>(0x8007000Eu);
-constexpr int32_t kErrInvalidArg = static_cast<int32_t>(0x80070057u);
-// The store has no such value (the file and folders were never written).
-constexpr int32_t kErrNotFound = static_cast<int32_t>(0x80070002u);
-constexpr int32_t kErrSurfaceLost = static_cast<int32_t>(0x887601C2u);
-constexpr int32_t kErrNoDevice = static_cast<int32_t>(0x88780078u);
 
 // ---------------------------------------------------------------------------
 // Windows and messages.
@@ -380,8 +370,8 @@ class Platform {
                              const uint8_t* data, size_t size);
   // Read, change and write back under the value's lock, so that two programs
   // sharing the store never lose each other's writes. `merge` gets the read
-  // status and the bytes (empty unless kOk) and fills `next`; when it returns
-  // false nothing is written and the result is kFalse.
+  // status and the bytes (empty unless S_OK) and fills `next`; when it returns
+  // false nothing is written and the result is S_FALSE.
   using StoreMerge = std::function<bool(int32_t readStatus, const std::vector<uint8_t>& current,
                                         std::vector<uint8_t>* next)>;
   virtual int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
@@ -424,7 +414,6 @@ class Platform {
 bool Init(const Options& options, std::string* error);
 void Shutdown();
 Platform& Os();
-bool IsHeadless();
 // The backend's own clock, never a recorded one (the trace's "ms").
 uint32_t BackendTickCount();
 

@@ -39,7 +39,7 @@ class WindowClipper final : public Clipper {
  public:
   int32_t SetWindow(WindowHandle window) override {
     window_ = window;
-    return kOk;
+    return S_OK;
   }
   WindowHandle Window() const override { return window_; }
 

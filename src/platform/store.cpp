@@ -164,28 +164,28 @@ void RemoveStaleTemporaries(const FolderLock& lock, const std::string& valueName
 // ever; it is opened without blocking and counts as unreadable.
 int32_t ReadValueFile(const std::string& path, std::vector<uint8_t>* data) {
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? kErrNotFound : kErrFail;
+  if (fd < 0) return errno == ENOENT ? kErrNotFound : E_FAIL;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
       static_cast<uint64_t>(st.st_size) > kMaxValueSize) {
     ::close(fd);
-    return kErrFail;
+    return E_FAIL;
   }
   std::vector<uint8_t> bytes;
   uint8_t chunk[4096];
-  int32_t status = kOk;
+  int32_t status = S_OK;
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxValueSize) {
-      status = kErrFail;
+      status = E_FAIL;
       break;
     }
     if (n == 0) break;
     bytes.insert(bytes.end(), chunk, chunk + n);
   }
   ::close(fd);
-  if (status == kOk) *data = std::move(bytes);
+  if (status == S_OK) *data = std::move(bytes);
   return status;
 }
 
@@ -193,13 +193,13 @@ int32_t WriteValueFile(const std::string& folder, const std::string& path,
                        const std::string& valueName, const uint8_t* data, size_t size) {
   std::string tmp = folder + "/." + valueName + ".XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return kErrFail;
+  if (fd < 0) return E_FAIL;
   bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(tmp.c_str());
-    return kErrFail;
+    return E_FAIL;
   }
   int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
@@ -208,7 +208,7 @@ int32_t WriteValueFile(const std::string& folder, const std::string& path,
     ::fsync(dfd);
     ::close(dfd);
   }
-  return kOk;
+  return S_OK;
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
@@ -220,7 +220,7 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
   std::string path = ValuePath(keyPath, valueName);
   if (path.empty()) return kErrInvalidArg;
   FolderLock lock(FolderOf(path));
-  if (!lock.Opened()) return errno == ENOENT ? kErrNotFound : kErrFail;
+  if (!lock.Opened()) return errno == ENOENT ? kErrNotFound : E_FAIL;
   RemoveStaleTemporaries(lock, valueName);
   return ReadValueFile(path, data);
 }
@@ -231,7 +231,7 @@ int32_t Write(const std::string& keyPath, const std::string& valueName, const ui
   std::string path = ValuePath(keyPath, valueName);
   if (path.empty() || !SplitKeyPath(keyPath, &parts)) return kErrInvalidArg;
   if (size > kMaxValueSize || (size > 0 && data == nullptr)) return kErrInvalidArg;
-  if (!MakeFolders(BaseFolder(), parts)) return kErrFail;
+  if (!MakeFolders(BaseFolder(), parts)) return E_FAIL;
   const std::string folder = FolderOf(path);
   FolderLock lock(folder);
   return WriteValueFile(folder, path, valueName, data, size);
@@ -242,14 +242,14 @@ int32_t Update(const std::string& keyPath, const std::string& valueName,
   std::vector<std::string> parts;
   std::string path = ValuePath(keyPath, valueName);
   if (path.empty() || !SplitKeyPath(keyPath, &parts) || !merge) return kErrInvalidArg;
-  if (!MakeFolders(BaseFolder(), parts)) return kErrFail;
+  if (!MakeFolders(BaseFolder(), parts)) return E_FAIL;
   const std::string folder = FolderOf(path);
   FolderLock lock(folder);
   RemoveStaleTemporaries(lock, valueName);
   std::vector<uint8_t> current;
   const int32_t status = ReadValueFile(path, &current);
   std::vector<uint8_t> next;
-  if (!merge(status, current, &next)) return kFalse;
+  if (!merge(status, current, &next)) return S_FALSE;
   if (next.size() > kMaxValueSize) return kErrInvalidArg;
   return WriteValueFile(folder, path, valueName, next.data(), next.size());
 }

@@ -20,7 +20,7 @@ std::string BaseFolder();
 // empty, "." or ".." components, '/' or NUL inside a component.
 std::string ValuePath(const std::string& keyPath, const std::string& valueName);
 
-// kErrNotFound when the value (or its folder) does not exist; kErrFail when
+// kErrNotFound when the value (or its folder) does not exist; E_FAIL when
 // it exists but cannot be read: no permission, an I/O error, no file
 // descriptor left, not a regular file, or larger than any value the store
 // writes (16 MiB). Also removes the temporary files of writes that were

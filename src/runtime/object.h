@@ -1,24 +1,15 @@
-// The component object model: identifiers, status codes, the identity
-// interface and object memory. Interfaces are abstract classes whose virtual
-// functions keep the slot order of their tables: slot 0 QueryInterface,
-// 1 AddRef, 2 Release, then the interface's own operations.
+// The component object model: identifiers, the identity interface and
+// object memory; the status codes are platform/status.h. Interfaces are
+// abstract classes whose virtual functions keep the slot order of their
+// tables: slot 0 QueryInterface, 1 AddRef, 2 Release, then the interface's
+// own operations.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-using Status = int32_t;
-
-constexpr Status S_OK = 0;
-constexpr Status S_FALSE = 1;
-constexpr Status E_NOTIMPL = static_cast<Status>(0x80004001u);
-constexpr Status E_NOINTERFACE = static_cast<Status>(0x80004002u);
-constexpr Status E_FAIL = static_cast<Status>(0x80004005u);
-constexpr Status E_OUTOFMEMORY = static_cast<Status>(0x8007000Eu);
-
-inline bool Failed(Status s) { return s < 0; }
-inline bool Succeeded(Status s) { return s >= 0; }
+#include "platform/status.h"
 
 // A 16-byte identifier in its standard layout. Equal when all four 32-bit
 // words are equal.

@@ -196,7 +196,7 @@ Status SaveSettings() {
   };
   const int32_t status = platform::Os().StoreUpdate(KeyPath(path), kValueName, merge);
   if (unreadable) WarnUnreadable(path);
-  if (status != platform::kOk) return E_FAIL;
+  if (status != S_OK) return E_FAIL;
 
   // The table shows what is stored, the other copy's entries among them; the
   // highlight follows the entry it was on.

@@ -131,8 +131,8 @@ TEST_F(Presenting, ALostBackBufferIsRestoredAndLockedAgain) {
 
   // Any other failure is returned, with the depth unchanged.
   spy->lockFailures = 1;
-  spy->lockFailure = platform::kErrFail;
-  EXPECT_EQ(gFrameBuffer->Lock(&bits, nullptr), platform::kErrFail);
+  spy->lockFailure = E_FAIL;
+  EXPECT_EQ(gFrameBuffer->Lock(&bits, nullptr), E_FAIL);
   EXPECT_EQ(device->lockDepth, 0);
 }
 

@@ -120,7 +120,7 @@ TEST_F(Sprites, AFailedLockDrawsAndRecordsNothing) {
   auto* spy = new world::SurfaceSpy(device->backBuffer);
   device->backBuffer = spy;
   spy->lockFailures = 1;
-  EXPECT_EQ(gSpriteBank->DrawSprite(0, 0, 0, 16), platform::kErrFail);
+  EXPECT_EQ(gSpriteBank->DrawSprite(0, 0, 0, 16), E_FAIL);
   EXPECT_EQ(device->bank16.recordCount, 0);
 }
 

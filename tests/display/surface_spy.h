@@ -55,9 +55,9 @@ class SurfaceSpy final : public platform::Surface {
   std::vector<platform::PaletteObject*> palettes;
   int locks = 0, unlocks = 0, restores = 0;
   int lockFailures = 0;
-  int32_t lockFailure = platform::kErrFail;
+  int32_t lockFailure = E_FAIL;
   int bltFailures = 0;
-  int32_t bltFailure = platform::kErrFail;
+  int32_t bltFailure = E_FAIL;
 
  private:
   platform::Surface* inner_;

@@ -11,7 +11,7 @@ class ClockTest : public HeadlessTest {
  protected:
   platform::ScreenDevice* Screen() {
     platform::ScreenDevice* dev = nullptr;
-    EXPECT_EQ(Os().CreateScreenDevice(&dev), platform::kOk);
+    EXPECT_EQ(Os().CreateScreenDevice(&dev), S_OK);
     return dev;
   }
 };

@@ -10,7 +10,7 @@ using platform::DialogHandle;
 namespace {
 
 enum : int32_t {
-  kOk = 1006, kClear = 1008, kKeys = 1009, kEffects = 1011, kList = 1041, kAuto = 1042,
+  S_OK = 1006, kClear = 1008, kKeys = 1009, kEffects = 1011, kList = 1041, kAuto = 1042,
   kRadio0 = 1000, kRadio1 = 1001, kRadio2 = 1002, kOther0 = 1100, kOther1 = 1101,
 };
 
@@ -38,7 +38,7 @@ platform::DialogTemplate Template() {
   add(kEffects, ControlKind::CheckBox, "Sound Effects");
   add(kKeys, ControlKind::PushButton, "Change Key Settings...");
   add(kClear, ControlKind::PushButton, "Clear Hall of Fame...");
-  add(kOk, ControlKind::PushButton, "OK");
+  add(S_OK, ControlKind::PushButton, "OK");
   return t;
 }
 
@@ -92,7 +92,7 @@ void Proc(DialogHandle d, uint32_t message, int32_t id, void* context) {
       os.DestroyDialog(k);
       break;
     }
-    case kOk: os.EndDialog(d, 42); break;
+    case S_OK: os.EndDialog(d, 42); break;
   }
 }
 
@@ -113,7 +113,7 @@ TEST_F(DialogTest, ScriptedCommandsChangeControlsThenReachTheProcedure) {
   EXPECT_EQ(RunDialog(&run), 42);
   EXPECT_EQ(hl::Now(), 130u);
   const std::vector<std::pair<int32_t, uint32_t>> expected = {
-      {kEffects, 100}, {kList, 110}, {kRadio0, 120}, {kOk, 130}};
+      {kEffects, 100}, {kList, 110}, {kRadio0, 120}, {S_OK, 130}};
   EXPECT_EQ(run.commands, expected);
   EXPECT_TRUE(run.effectsAtCommand);  // the state changed before the command
   EXPECT_EQ(run.listAtCommand, 2);
@@ -141,12 +141,12 @@ TEST_F(DialogTest, RadioButtonsClearTheirGroupOnly) {
   Os().EnableControl(d, kEffects, false);
   EXPECT_FALSE(m.Click(d, kEffects));
   Os().EnableDialog(d, false);
-  EXPECT_FALSE(m.Click(d, kOk));
-  EXPECT_EQ(Os().GetControlText(d, kOk), "OK");
-  Os().SetControlText(d, kOk, "Done");
-  EXPECT_EQ(Os().GetControlText(d, kOk), "Done");
+  EXPECT_FALSE(m.Click(d, S_OK));
+  EXPECT_EQ(Os().GetControlText(d, S_OK), "OK");
+  Os().SetControlText(d, S_OK, "Done");
+  EXPECT_EQ(Os().GetControlText(d, S_OK), "Done");
   m.Destroy(d);
-  EXPECT_EQ(Os().GetControlText(d, kOk), "");
+  EXPECT_EQ(Os().GetControlText(d, S_OK), "");
 }
 
 TEST_F(DialogTest, DisabledControlsIgnoreScriptedClicks) {
@@ -158,7 +158,7 @@ TEST_F(DialogTest, DisabledControlsIgnoreScriptedClicks) {
   EXPECT_EQ(RunDialog(&run), 42);
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("script:2: control 1041 is disabled"), std::string::npos) << err;
-  const std::vector<std::pair<int32_t, uint32_t>> expected = {{kAuto, 10}, {kOk, 30}};
+  const std::vector<std::pair<int32_t, uint32_t>> expected = {{kAuto, 10}, {S_OK, 30}};
   EXPECT_EQ(run.commands, expected);
 }
 
@@ -196,7 +196,7 @@ TEST_F(DialogTest, KeysArriveWhileTheKeySettingsWindowWaits) {
   EXPECT_EQ(run.capturedKey, 'Q');
   EXPECT_EQ(run.capturedAt, 200u);
   const std::vector<std::pair<int32_t, uint32_t>> expected = {
-      {kKeys, 100}, {kEffects, 300}, {kOk, 310}};
+      {kKeys, 100}, {kEffects, 300}, {S_OK, 310}};
   EXPECT_EQ(run.commands, expected);
 }
 
@@ -234,7 +234,7 @@ void InnerProc(DialogHandle d, uint32_t message, int32_t id, void* context) {
   auto& n = *static_cast<Nested*>(context);
   if (message != platform::kDialogCommand) return;
   n.seen.push_back("inner " + std::to_string(id) + " at " + std::to_string(platform::Os().TickCount()));
-  if (id == kOk) platform::Os().EndDialog(d, 1);
+  if (id == S_OK) platform::Os().EndDialog(d, 1);
 }
 
 void OuterProc(DialogHandle d, uint32_t message, int32_t id, void* context) {
@@ -242,7 +242,7 @@ void OuterProc(DialogHandle d, uint32_t message, int32_t id, void* context) {
   if (message != platform::kDialogCommand) return;
   n.seen.push_back("outer " + std::to_string(id) + " at " + std::to_string(platform::Os().TickCount()));
   if (id == kKeys) platform::Os().RunModalDialog(Template(), 0, InnerProc, context);
-  if (id == kOk) platform::Os().EndDialog(d, 2);
+  if (id == S_OK) platform::Os().EndDialog(d, 2);
 }
 
 TEST_F(DialogTest, NestedModalDialogsGetTheirOwnCommands) {

@@ -14,9 +14,9 @@ class ScreenTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ASSERT_EQ(Os().CreateScreenDevice(&dev_), platform::kOk);
-    ASSERT_EQ(dev_->CreatePrimarySurface(&primary_), platform::kOk);
-    ASSERT_EQ(dev_->CreateSurface(640, 480, &back_), platform::kOk);
+    ASSERT_EQ(Os().CreateScreenDevice(&dev_), S_OK);
+    ASSERT_EQ(dev_->CreatePrimarySurface(&primary_), S_OK);
+    ASSERT_EQ(dev_->CreateSurface(640, 480, &back_), S_OK);
   }
   void TearDown() override {
     back_->Release();
@@ -28,7 +28,7 @@ class ScreenTest : public HeadlessTest {
   void Pattern() {
     uint8_t* bits;
     int32_t pitch;
-    ASSERT_EQ(back_->Lock(&bits, &pitch), platform::kOk);
+    ASSERT_EQ(back_->Lock(&bits, &pitch), S_OK);
     ASSERT_EQ(pitch, 640);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) bits[y * pitch + x] = static_cast<uint8_t>(x + y);
@@ -37,7 +37,7 @@ class ScreenTest : public HeadlessTest {
   uint8_t ScreenAt(int x, int y) { return hl::ScreenValues()[y * Os().ScreenWidth() + x]; }
   platform::Clipper* ClipTo(platform::WindowHandle w) {
     platform::Clipper* c;
-    EXPECT_EQ(dev_->CreateClipper(&c), platform::kOk);
+    EXPECT_EQ(dev_->CreateClipper(&c), S_OK);
     c->SetWindow(w);
     primary_->SetClipper(c);
     return c;
@@ -53,7 +53,7 @@ TEST_F(ScreenTest, PaletteEntryShowsTenSlotsHigherAndFixedSlotsStay) {
   for (int i = 0; i < 256; ++i)
     entries[i] = platform::PaletteEntry{static_cast<uint8_t>(i), 0x11, 0x22, 1};
   platform::PaletteObject* pal;
-  ASSERT_EQ(dev_->CreatePalette(entries, &pal), platform::kOk);
+  ASSERT_EQ(dev_->CreatePalette(entries, &pal), S_OK);
   EXPECT_EQ(hl::SlotColour(10).red, 0);  // nothing attached yet: black
   primary_->SetPalette(pal);
   pal->Release();  // the surface keeps its own reference
@@ -78,7 +78,7 @@ TEST_F(ScreenTest, CopiesToThePrimaryAreClippedToTheWindowClientArea) {
   platform::Clipper* clip = ClipTo(w);
   Pattern();
   // The frame's top-left quarter lands inside the client area; the rest is cut.
-  ASSERT_EQ(primary_->Blt(Rect{100, 50, 740, 530}, back_, Rect{0, 0, 640, 480}), platform::kOk);
+  ASSERT_EQ(primary_->Blt(Rect{100, 50, 740, 530}, back_, Rect{0, 0, 640, 480}), S_OK);
   EXPECT_EQ(ScreenAt(100, 50), 0);
   EXPECT_EQ(ScreenAt(110, 70), 30);
   EXPECT_EQ(ScreenAt(419, 289), static_cast<uint8_t>(319 + 239));
@@ -97,7 +97,7 @@ TEST_F(ScreenTest, CopiesToThePrimaryAreClippedToTheWindowClientArea) {
 TEST_F(ScreenTest, CopiesAreClippedToTheScreenAndOffsetRectanglesMatch) {
   Pattern();
   // Without a clipper only the screen bounds the copy.
-  ASSERT_EQ(primary_->Blt(Rect{1000, 760, 1016, 776}, back_, Rect{10, 20, 26, 36}), platform::kOk);
+  ASSERT_EQ(primary_->Blt(Rect{1000, 760, 1016, 776}, back_, Rect{10, 20, 26, 36}), S_OK);
   EXPECT_EQ(ScreenAt(1000, 760), 30);
   EXPECT_EQ(ScreenAt(1015, 767), static_cast<uint8_t>(25 + 27));
   EXPECT_EQ(primary_->Blt(Rect{0, 0, 10, 10}, back_, Rect{0, 0, 20, 20}), platform::kErrInvalidArg);
@@ -151,11 +151,11 @@ TEST_F(ScreenTest, PresentedFrameIsBlackWhereItLiesOffTheScreen) {
     SCOPED_TRACE(testing::Message() << "frame at " << o.x << ", " << o.y);
     uint8_t* screen;
     int32_t pitch;
-    ASSERT_EQ(primary_->Lock(&screen, &pitch), platform::kOk);
+    ASSERT_EQ(primary_->Lock(&screen, &pitch), S_OK);
     std::memset(screen, 0xEE, static_cast<size_t>(pitch) * Os().ScreenHeight());
     primary_->Unlock();
     ASSERT_EQ(primary_->Blt(Rect{o.x, o.y, o.x + 640, o.y + 480}, back_, Rect{0, 0, 640, 480}),
-              platform::kOk);
+              S_OK);
     dev_->Flush();
     const std::vector<uint8_t> frame = hl::FrameValues();
     ASSERT_EQ(frame.size(), 640u * 480u);
@@ -210,7 +210,7 @@ TEST_F(ScreenTest, ScriptedShotWritesThePresentedFrameAsPng) {
 TEST_F(ScreenTest, DisplayModesChangeTheScreenTheProgramSees) {
   platform::WindowHandle w = FramedWindow(100, 100, 640, 480);
   Log().clear();
-  ASSERT_EQ(dev_->SetDisplayMode(640, 480, 8), platform::kOk);
+  ASSERT_EQ(dev_->SetDisplayMode(640, 480, 8), S_OK);
   EXPECT_EQ(Os().ScreenWidth(), 640);
   EXPECT_EQ(Os().ScreenHeight(), 480);
   EXPECT_EQ(primary_->Width(), 640);
@@ -227,7 +227,7 @@ TEST_F(ScreenTest, DisplayModesChangeTheScreenTheProgramSees) {
 
   EXPECT_EQ(dev_->SetDisplayMode(0, 480, 8), platform::kErrInvalidArg);
   EXPECT_EQ(dev_->SetDisplayMode(640, 480, 7), platform::kErrInvalidArg);
-  ASSERT_EQ(dev_->RestoreDisplayMode(), platform::kOk);
+  ASSERT_EQ(dev_->RestoreDisplayMode(), S_OK);
   EXPECT_EQ(Os().ScreenWidth(), 1024);
   EXPECT_EQ(Os().ScreenHeight(), 768);
 }
@@ -239,11 +239,11 @@ TEST_F(ScreenTest, LostSurfacesFailUntilRestored) {
   EXPECT_EQ(primary_->Blt(Rect{0, 0, 640, 480}, back_, Rect{0, 0, 640, 480}),
             platform::kErrSurfaceLost);
   EXPECT_EQ(primary_->SetPalette(nullptr), platform::kErrSurfaceLost);
-  EXPECT_EQ(back_->Restore(), platform::kOk);
-  EXPECT_EQ(primary_->Restore(), platform::kOk);
-  EXPECT_EQ(back_->Lock(&bits, nullptr), platform::kOk);
-  EXPECT_EQ(back_->Lock(&bits, nullptr), platform::kErrFail);  // already locked
-  EXPECT_EQ(primary_->Blt(Rect{0, 0, 640, 480}, back_, Rect{0, 0, 640, 480}), platform::kErrFail);
+  EXPECT_EQ(back_->Restore(), S_OK);
+  EXPECT_EQ(primary_->Restore(), S_OK);
+  EXPECT_EQ(back_->Lock(&bits, nullptr), S_OK);
+  EXPECT_EQ(back_->Lock(&bits, nullptr), E_FAIL);  // already locked
+  EXPECT_EQ(primary_->Blt(Rect{0, 0, 640, 480}, back_, Rect{0, 0, 640, 480}), E_FAIL);
   back_->Unlock();
 }
 

@@ -45,7 +45,7 @@ class SdlLiveWindow : public ::testing::Test {
     window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
     ASSERT_NE(window, 0u);
     Os().ShowWindow(window, kShowShow);
-    ASSERT_EQ(Os().CreateScreenDevice(&device), kOk);
+    ASSERT_EQ(Os().CreateScreenDevice(&device), S_OK);
   }
   void Stop() {
     if (device) device->Release();

@@ -70,20 +70,20 @@ class SdlLiveTest : public ::testing::Test {
     window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
     ASSERT_NE(window, 0u);
     Os().ShowWindow(window, kShowShow);
-    ASSERT_EQ(Os().CreateScreenDevice(&device), kOk);
-    ASSERT_EQ(device->CreatePrimarySurface(&primary), kOk);
-    ASSERT_EQ(device->CreateSurface(640, 480, &back), kOk);
-    ASSERT_EQ(device->CreateClipper(&clipper), kOk);
+    ASSERT_EQ(Os().CreateScreenDevice(&device), S_OK);
+    ASSERT_EQ(device->CreatePrimarySurface(&primary), S_OK);
+    ASSERT_EQ(device->CreateSurface(640, 480, &back), S_OK);
+    ASSERT_EQ(device->CreateClipper(&clipper), S_OK);
     clipper->SetWindow(window);
     primary->SetClipper(clipper);
     PaletteEntry entries[256] = {};
     entries[0] = {255, 0, 0, 1};  // slot 10
     entries[1] = {0, 0, 255, 1};  // slot 11
-    ASSERT_EQ(device->CreatePalette(entries, &palette), kOk);
+    ASSERT_EQ(device->CreatePalette(entries, &palette), S_OK);
     primary->SetPalette(palette);
     // Left half slot 10, right half slot 11, top-left pixel white.
     uint8_t* bits = nullptr;
-    ASSERT_EQ(back->Lock(&bits, nullptr), kOk);
+    ASSERT_EQ(back->Lock(&bits, nullptr), S_OK);
     for (int y = 0; y < 480; ++y)
       for (int x = 0; x < 640; ++x) bits[y * 640 + x] = x < 320 ? 10 : 11;
     bits[0] = 255;
@@ -148,7 +148,7 @@ TEST_F(SdlLiveTest, WindowShowsTheFrameThroughThePalette) {
 
 TEST_F(SdlLiveTest, StretchedModeScalesTheScreenToTheMonitor) {
   int32_t desktopW = Os().ScreenWidth(), desktopH = Os().ScreenHeight();
-  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), kOk);
+  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), S_OK);
   EXPECT_EQ(Os().ScreenWidth(), 640);
   EXPECT_EQ(Os().ScreenHeight(), 480);
   Os().SetWindowStyle(window, 0);
@@ -191,7 +191,7 @@ TEST_F(SdlLiveTest, StretchedModeScalesTheScreenToTheMonitor) {
   EXPECT_EQ(LowWord(m.lParam), 320);
   EXPECT_EQ(HighWord(m.lParam), 240);
 
-  ASSERT_EQ(device->RestoreDisplayMode(), kOk);
+  ASSERT_EQ(device->RestoreDisplayMode(), S_OK);
   EXPECT_EQ(Os().ScreenWidth(), desktopW);
 }
 
@@ -379,7 +379,7 @@ TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyFramesOfPlay) {
   ASSERT_TRUE(Init(options, &error)) << error;
   atom = Os().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
   window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
-  ASSERT_EQ(Os().CreateScreenDevice(&device), kOk);
+  ASSERT_EQ(Os().CreateScreenDevice(&device), S_OK);
   Message m;
   bool closed = false;
   int blanks = 0;
@@ -397,24 +397,24 @@ TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyFramesOfPlay) {
 
 TEST_F(SdlLiveTest, SoundPlaysOnTheDummyDevice) {
   SoundDevice* sound = nullptr;
-  ASSERT_EQ(Os().CreateSoundDevice(&sound), kOk);
+  ASSERT_EQ(Os().CreateSoundDevice(&sound), S_OK);
   SoundBufferObject* buffer = nullptr;
-  ASSERT_EQ(sound->CreateBuffer(44100, &buffer), kOk);
+  ASSERT_EQ(sound->CreateBuffer(44100, &buffer), S_OK);
   void *a = nullptr, *b = nullptr;
   uint32_t an = 0, bn = 0;
-  ASSERT_EQ(buffer->Lock(44000, 1000, &a, &an, &b, &bn), kOk);
+  ASSERT_EQ(buffer->Lock(44000, 1000, &a, &an, &b, &bn), S_OK);
   EXPECT_EQ(an, 100u);
   EXPECT_EQ(bn, 900u);
   EXPECT_NE(b, nullptr);
-  ASSERT_EQ(buffer->Unlock(a, an, b, bn), kOk);
-  ASSERT_EQ(buffer->Play(kPlayLooping), kOk);
+  ASSERT_EQ(buffer->Unlock(a, an, b, bn), S_OK);
+  ASSERT_EQ(buffer->Play(kPlayLooping), S_OK);
   uint32_t play = 0, write = 0;
   for (int i = 0; i < 200 && play == 0; ++i) {
     device->WaitForVerticalBlank();
     buffer->GetCurrentPosition(&play, &write);
   }
   EXPECT_GT(play, 0u);
-  EXPECT_EQ(buffer->Stop(), kOk);
+  EXPECT_EQ(buffer->Stop(), S_OK);
   buffer->Release();
   sound->Release();
 }

@@ -115,7 +115,7 @@ TEST_F(SdlLiveWm, ThePointerIsHeldToTheClipRectangleInEveryMode) {
         Os().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
         break;
       case kStretched:
-        ASSERT_EQ(device->SetDisplayMode(640, 480, 8), kOk);
+        ASSERT_EQ(device->SetDisplayMode(640, 480, 8), S_OK);
         Os().SetWindowStyle(window, 0);
         Os().SetWindowPos(window, 0, 0, 640, 480, kPosShowWindow);
         break;
@@ -149,7 +149,7 @@ TEST_F(SdlLiveWm, ThePointerIsHeldToTheClipRectangleInEveryMode) {
     MoveTo(cx, cy);
     EXPECT_EQ(MoveBy(-3000, 0).x, 0);
     if (c.mode == kStretched) {
-      ASSERT_EQ(device->RestoreDisplayMode(), kOk);
+      ASSERT_EQ(device->RestoreDisplayMode(), S_OK);
     }
   }
 }

@@ -23,7 +23,7 @@ class FakeHost : public ScreenHost {
     *bits = 32;
   }
   void DisplayModeChanged() override { ++modeChanges; }
-  int32_t WaitForVerticalBlank() override { return kOk; }
+  int32_t WaitForVerticalBlank() override { return S_OK; }
   void Flush() override {}
 
   Rect client{100, 50, 740, 530};
@@ -37,11 +37,11 @@ class SdlScreenTest : public ::testing::Test {
     state->host = &host;
     state->Resize(1024, 768);
     device = NewScreenDevice(state);
-    ASSERT_EQ(device->CreatePrimarySurface(&primary), kOk);
-    ASSERT_EQ(device->CreateSurface(640, 480, &back), kOk);
+    ASSERT_EQ(device->CreatePrimarySurface(&primary), S_OK);
+    ASSERT_EQ(device->CreateSurface(640, 480, &back), S_OK);
     uint8_t* bits = nullptr;
     int32_t pitch = 0;
-    ASSERT_EQ(back->Lock(&bits, &pitch), kOk);
+    ASSERT_EQ(back->Lock(&bits, &pitch), S_OK);
     ASSERT_EQ(pitch, 640);
     for (int32_t y = 0; y < 480; ++y)
       for (int32_t x = 0; x < 640; ++x) bits[y * 640 + x] = static_cast<uint8_t>(1 + (x + y) % 200);
@@ -64,7 +64,7 @@ class SdlScreenTest : public ::testing::Test {
 
 TEST_F(SdlScreenTest, CopyLandsAtItsScreenPlaceAndMarksItDirty) {
   state->dirty = {};
-  ASSERT_EQ(primary->Blt({110, 70, 126, 86}, back, {10, 20, 26, 36}), kOk);
+  ASSERT_EQ(primary->Blt({110, 70, 126, 86}, back, {10, 20, 26, 36}), S_OK);
   EXPECT_EQ(At(110, 70), BackAt(10, 20));
   EXPECT_EQ(At(125, 85), BackAt(25, 35));
   EXPECT_EQ(At(126, 86), 0);
@@ -73,11 +73,11 @@ TEST_F(SdlScreenTest, CopyLandsAtItsScreenPlaceAndMarksItDirty) {
 
 TEST_F(SdlScreenTest, CopiesAreClippedToTheClipperWindowAndTheScreen) {
   Clipper* clipper = nullptr;
-  ASSERT_EQ(device->CreateClipper(&clipper), kOk);
+  ASSERT_EQ(device->CreateClipper(&clipper), S_OK);
   clipper->SetWindow(7);
   primary->SetClipper(clipper);
   // The whole frame aimed 20 px left of and above the client area.
-  ASSERT_EQ(primary->Blt({80, 30, 720, 510}, back, {0, 0, 640, 480}), kOk);
+  ASSERT_EQ(primary->Blt({80, 30, 720, 510}, back, {0, 0, 640, 480}), S_OK);
   EXPECT_EQ(At(99, 60), 0);                // left of the client area
   EXPECT_EQ(At(100, 50), BackAt(20, 20));  // its first pixel, source shifted to match
   EXPECT_EQ(At(719, 509), BackAt(639, 479));
@@ -85,25 +85,25 @@ TEST_F(SdlScreenTest, CopiesAreClippedToTheClipperWindowAndTheScreen) {
 
   // A client area running off the screen's right edge.
   host.client = {900, 0, 1540, 480};
-  ASSERT_EQ(primary->Blt({900, 0, 1540, 480}, back, {0, 0, 640, 480}), kOk);
+  ASSERT_EQ(primary->Blt({900, 0, 1540, 480}, back, {0, 0, 640, 480}), S_OK);
   EXPECT_EQ(At(1023, 0), BackAt(123, 0));
 
   // A clipper whose window is gone: nothing is copied.
   clipper->SetWindow(8);
   state->dirty = {};
-  ASSERT_EQ(primary->Blt({0, 0, 640, 480}, back, {0, 0, 640, 480}), kOk);
+  ASSERT_EQ(primary->Blt({0, 0, 640, 480}, back, {0, 0, 640, 480}), S_OK);
   EXPECT_EQ(state->dirty, Rect{});
   clipper->Release();
 }
 
 TEST_F(SdlScreenTest, CopiesOfDifferentSizesOrWithoutSourceFail) {
-  EXPECT_EQ(primary->Blt({0, 0, 10, 10}, back, {0, 0, 20, 10}), kErrFail);
-  EXPECT_EQ(primary->Blt({0, 0, 10, 10}, nullptr, {0, 0, 10, 10}), kErrFail);
+  EXPECT_EQ(primary->Blt({0, 0, 10, 10}, back, {0, 0, 20, 10}), E_FAIL);
+  EXPECT_EQ(primary->Blt({0, 0, 10, 10}, nullptr, {0, 0, 10, 10}), E_FAIL);
 }
 
 TEST_F(SdlScreenTest, OverlappingCopyWithinOneSurfaceKeepsTheSource) {
   // Down by one row: a top-down copy would smear row 0 over everything.
-  ASSERT_EQ(back->Blt({0, 1, 640, 480}, back, {0, 0, 640, 479}), kOk);
+  ASSERT_EQ(back->Blt({0, 1, 640, 480}, back, {0, 0, 640, 479}), S_OK);
   uint8_t* bits = nullptr;
   back->Lock(&bits, nullptr);
   EXPECT_EQ(bits[1 * 640 + 5], BackAt(5, 0));
@@ -113,7 +113,7 @@ TEST_F(SdlScreenTest, OverlappingCopyWithinOneSurfaceKeepsTheSource) {
 
 TEST_F(SdlScreenTest, DisplayModesAreVirtual) {
   int32_t w = 0, h = 0, bits = 0;
-  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), kOk);
+  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), S_OK);
   EXPECT_EQ(host.modeChanges, 1);
   device->GetDisplayMode(&w, &h, &bits);
   EXPECT_EQ((Rect{0, 0, w, h}), (Rect{0, 0, 640, 480}));
@@ -123,10 +123,10 @@ TEST_F(SdlScreenTest, DisplayModesAreVirtual) {
   EXPECT_EQ(state->pixels.size(), 640u * 480u);
 
   // The same size again changes nothing visible.
-  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), kOk);
+  ASSERT_EQ(device->SetDisplayMode(640, 480, 8), S_OK);
   EXPECT_EQ(host.modeChanges, 1);
 
-  ASSERT_EQ(device->RestoreDisplayMode(), kOk);
+  ASSERT_EQ(device->RestoreDisplayMode(), S_OK);
   device->GetDisplayMode(&w, &h, &bits);
   EXPECT_EQ((Rect{0, 0, w, h}), (Rect{0, 0, 1024, 768}));
   EXPECT_EQ(bits, 32);
@@ -142,7 +142,7 @@ TEST_F(SdlScreenTest, PaletteEntryShowsTenSlotsUp) {
   entries[235] = {1, 2, 3, 1};
   entries[236] = {9, 9, 9, 1};  // beyond the free slots: never shown
   PaletteObject* palette = nullptr;
-  ASSERT_EQ(device->CreatePalette(entries, &palette), kOk);
+  ASSERT_EQ(device->CreatePalette(entries, &palette), S_OK);
   uint64_t version = state->paletteVersion;
   primary->SetPalette(palette);
   EXPECT_EQ(state->palette, palette);
@@ -164,7 +164,7 @@ TEST_F(SdlScreenTest, PaletteEntryShowsTenSlotsUp) {
   // Releasing the primary surface object takes its palette off the screen.
   primary->Release();
   EXPECT_EQ(state->palette, nullptr);
-  ASSERT_EQ(device->CreatePrimarySurface(&primary), kOk);
+  ASSERT_EQ(device->CreatePrimarySurface(&primary), S_OK);
   palette->Release();
 }
 

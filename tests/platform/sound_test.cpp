@@ -14,7 +14,7 @@ class SoundTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ASSERT_EQ(Os().CreateSoundDevice(&dev_), platform::kOk);
+    ASSERT_EQ(Os().CreateSoundDevice(&dev_), S_OK);
   }
   void TearDown() override {
     dev_->Release();
@@ -22,17 +22,17 @@ class SoundTest : public HeadlessTest {
   }
   platform::SoundBufferObject* Buffer(const std::vector<uint8_t>& samples) {
     platform::SoundBufferObject* b = nullptr;
-    EXPECT_EQ(dev_->CreateBuffer(static_cast<uint32_t>(samples.size()), &b), platform::kOk);
+    EXPECT_EQ(dev_->CreateBuffer(static_cast<uint32_t>(samples.size()), &b), S_OK);
     Write(b, 0, samples);
     return b;
   }
   void Write(platform::SoundBufferObject* b, uint32_t offset, const std::vector<uint8_t>& data) {
     void *p1, *p2;
     uint32_t n1, n2;
-    ASSERT_EQ(b->Lock(offset, static_cast<uint32_t>(data.size()), &p1, &n1, &p2, &n2), platform::kOk);
+    ASSERT_EQ(b->Lock(offset, static_cast<uint32_t>(data.size()), &p1, &n1, &p2, &n2), S_OK);
     std::memcpy(p1, data.data(), n1);
     if (p2) std::memcpy(p2, data.data() + n1, n2);
-    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), platform::kOk);
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), S_OK);
   }
   uint32_t PlayPos(platform::SoundBufferObject* b) {
     uint32_t play, write;
@@ -68,13 +68,13 @@ TEST_F(SoundTest, LockHandsOutTwoPiecesWhenTheRegionWraps) {
   platform::SoundBufferObject* b = Buffer(std::vector<uint8_t>(44100, 128));
   void *p1, *p2;
   uint32_t n1, n2;
-  ASSERT_EQ(b->Lock(44000, 1000, &p1, &n1, &p2, &n2), platform::kOk);
+  ASSERT_EQ(b->Lock(44000, 1000, &p1, &n1, &p2, &n2), S_OK);
   EXPECT_EQ(n1, 100u);
   EXPECT_EQ(n2, 900u);
   ASSERT_NE(p2, nullptr);
   EXPECT_EQ(static_cast<uint8_t*>(p1) - static_cast<uint8_t*>(p2), 44000);
-  EXPECT_EQ(b->Unlock(p1, n1, p2, n2), platform::kOk);
-  ASSERT_EQ(b->Lock(0, 100, &p1, &n1, &p2, &n2), platform::kOk);
+  EXPECT_EQ(b->Unlock(p1, n1, p2, n2), S_OK);
+  ASSERT_EQ(b->Lock(0, 100, &p1, &n1, &p2, &n2), S_OK);
   EXPECT_EQ(n1, 100u);
   EXPECT_EQ(p2, nullptr);
   EXPECT_EQ(n2, 0u);
@@ -206,7 +206,7 @@ TEST_F(SoundTest, ACommandLineRunKeepsNoMix) {
   o.headless = true;
   o.maxFrames = 1000000;
   ASSERT_TRUE(hl::StartRun(o, &error)) << error;
-  ASSERT_EQ(Os().CreateSoundDevice(&dev_), platform::kOk);
+  ASSERT_EQ(Os().CreateSoundDevice(&dev_), S_OK);
   platform::SoundBufferObject* b = Buffer({100, 30});
   b->Play(platform::kPlayLooping);
   hl::AdvanceClock(2000);

@@ -147,7 +147,7 @@ TEST_F(StoreTest, AFileInThePlaceOfAFolderFailsTheWrite) {
   fs::create_directories(config_ + "/zentrova/Software");
   std::ofstream(config_ + "/zentrova/Software/Shareware") << "x";
   const uint8_t byte = 1;
-  EXPECT_EQ(store::Write(kKey, "Data", &byte, 1), platform::kErrFail);
+  EXPECT_EQ(store::Write(kKey, "Data", &byte, 1), E_FAIL);
 }
 
 }  // namespace
@@ -214,7 +214,7 @@ TEST_F(StoreUnreadableTest, ThereButUnreadableIsNotMissingAndIsNeverWrittenOver)
       next->assign(1278, 0);
       return s >= 0 || s == platform::kErrNotFound;  // as the settings module decides
     });
-    EXPECT_EQ(update, platform::kFalse);
+    EXPECT_EQ(update, S_FALSE);
     EXPECT_EQ(seen, status);
     EXPECT_EQ(TypeAtPath(), type) << "the thing at the path was replaced";
     chmod(fs::path(ValueFile()).parent_path().c_str(), 0700);
@@ -277,7 +277,7 @@ TEST_F(StoreTest, ConcurrentUpdatesEachSeeTheOthersWrite) {
         (void)!::write(signalFd, &ready, 1);
       }
       if (pauseMs) ::usleep(pauseMs * 1000);
-      *next = status == platform::kOk ? current : std::vector<uint8_t>{};
+      *next = status == S_OK ? current : std::vector<uint8_t>{};
       next->push_back(static_cast<uint8_t>(c));
       return true;
     };

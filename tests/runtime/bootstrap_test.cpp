@@ -19,32 +19,32 @@ class LoggedSurface final : public platform::Surface {
   ~LoggedSurface() override { gLog.push_back("primary surface"); }
   int32_t Width() const override { return 1; }
   int32_t Height() const override { return 1; }
-  int32_t Lock(uint8_t**, int32_t*) override { return platform::kErrFail; }
-  int32_t Unlock() override { return platform::kOk; }
-  int32_t Restore() override { return platform::kOk; }
-  int32_t Blt(const Rect&, Surface*, const Rect&) override { return platform::kOk; }
+  int32_t Lock(uint8_t**, int32_t*) override { return E_FAIL; }
+  int32_t Unlock() override { return S_OK; }
+  int32_t Restore() override { return S_OK; }
+  int32_t Blt(const Rect&, Surface*, const Rect&) override { return S_OK; }
   int32_t SetPalette(platform::PaletteObject* palette) override {
     gLog.push_back(palette ? "attach palette" : "detach palette");
-    return platform::kOk;
+    return S_OK;
   }
-  int32_t SetClipper(platform::Clipper*) override { return platform::kOk; }
+  int32_t SetClipper(platform::Clipper*) override { return S_OK; }
 };
 
 class LoggedScreen final : public platform::ScreenDevice {
  public:
   ~LoggedScreen() override { gLog.push_back("screen device"); }
   int32_t SetCooperativeLevel(platform::WindowHandle, uint32_t) override { return 0; }
-  int32_t GetDisplayMode(int32_t*, int32_t*, int32_t*) override { return platform::kErrFail; }
-  int32_t SetDisplayMode(int32_t, int32_t, int32_t) override { return platform::kErrFail; }
+  int32_t GetDisplayMode(int32_t*, int32_t*, int32_t*) override { return E_FAIL; }
+  int32_t SetDisplayMode(int32_t, int32_t, int32_t) override { return E_FAIL; }
   int32_t RestoreDisplayMode() override { return 0; }
-  int32_t CreatePrimarySurface(platform::Surface**) override { return platform::kErrFail; }
+  int32_t CreatePrimarySurface(platform::Surface**) override { return E_FAIL; }
   int32_t CreateSurface(int32_t, int32_t, platform::Surface**) override {
-    return platform::kErrFail;
+    return E_FAIL;
   }
   int32_t CreatePalette(const platform::PaletteEntry*, platform::PaletteObject**) override {
-    return platform::kErrFail;
+    return E_FAIL;
   }
-  int32_t CreateClipper(platform::Clipper**) override { return platform::kErrFail; }
+  int32_t CreateClipper(platform::Clipper**) override { return E_FAIL; }
   int32_t WaitForVerticalBlank() override { return 0; }
   void Flush() override {}
 };
@@ -54,7 +54,7 @@ class LoggedSound final : public platform::SoundDevice {
   ~LoggedSound() override { gLog.push_back("sound device"); }
   int32_t SetCooperativeLevel(platform::WindowHandle, uint32_t) override { return 0; }
   int32_t CreateBuffer(uint32_t, platform::SoundBufferObject**) override {
-    return platform::kErrFail;
+    return E_FAIL;
   }
 };
 

@@ -15,7 +15,6 @@ namespace {
 HeadlessPlatform* gCurrent = nullptr;
 }  // namespace
 
-HeadlessPlatform* Current() { return gCurrent; }
 void MakeCurrent(HeadlessPlatform* backend) { gCurrent = backend; }
 
 HeadlessPlatform::HeadlessPlatform(const Options& options, bool closeAtScriptEnd)
@@ -443,7 +442,7 @@ bool StartBackend(const Options& options, bool commandLine, std::string* error) 
       options, commandLine && options.maxFrames < 0 && !options.replay);
   HeadlessPlatform* raw = backend.get();
   raw->KeepMix(!commandLine);
-  InstallBackend(std::move(backend), true);
+  InstallBackend(std::move(backend));
   gCurrent = raw;
   return true;
 }

@@ -226,8 +226,6 @@ class HeadlessPlatform : public Platform {
   SoundState* sound_;
 };
 
-// The running headless backend, or null.
-HeadlessPlatform* Current();
 // Points the control API (headless.h) at `backend` (a backend built on this one).
 void MakeCurrent(HeadlessPlatform* backend);
 

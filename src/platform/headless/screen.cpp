@@ -54,20 +54,20 @@ class HSurface final : public Surface {
 
   int32_t Lock(uint8_t** bits, int32_t* pitch) override {
     if (lost_) return kErrSurfaceLost;
-    if (locked_ || !Bits()) return kErrFail;
+    if (locked_ || !Bits()) return E_FAIL;
     locked_ = true;
     *bits = Bits();
     if (pitch) *pitch = Pitch();
-    return kOk;
+    return S_OK;
   }
   int32_t Unlock() override {
-    if (!locked_) return kErrFail;
+    if (!locked_) return E_FAIL;
     locked_ = false;
-    return kOk;
+    return S_OK;
   }
   int32_t Restore() override {
     lost_ = false;
-    return kOk;
+    return S_OK;
   }
 
   int32_t Blt(const Rect& dstRect, Surface* src, const Rect& srcRect) override;
@@ -75,11 +75,11 @@ class HSurface final : public Surface {
   int32_t SetPalette(PaletteObject* palette) override {
     if (lost_) return kErrSurfaceLost;
     HoldRef(primary_ && screen_ ? screen_->palette : palette_, palette);
-    return kOk;
+    return S_OK;
   }
   int32_t SetClipper(Clipper* clipper) override {
     HoldRef(clipper_, clipper);
-    return kOk;
+    return S_OK;
   }
 
  private:
@@ -97,7 +97,7 @@ int32_t HSurface::Blt(const Rect& dstRect, Surface* srcBase, const Rect& srcRect
   auto* src = static_cast<HSurface*>(srcBase);
   if (!src || !screen_ || !src->Bits()) return kErrInvalidArg;
   if (lost_ || src->lost_) return kErrSurfaceLost;
-  if (locked_ || src->locked_) return kErrFail;
+  if (locked_ || src->locked_) return E_FAIL;
   if (dstRect.Width() != srcRect.Width() || dstRect.Height() != srcRect.Height() ||
       srcRect.Width() <= 0 || srcRect.Height() <= 0)
     return kErrInvalidArg;  // no stretching
@@ -119,7 +119,7 @@ int32_t HSurface::Blt(const Rect& dstRect, Surface* srcBase, const Rect& srcRect
     }
   }
   Rect d = Intersect(dstRect, clip);
-  if (IsEmpty(d)) return kOk;
+  if (IsEmpty(d)) return S_OK;
   int32_t sx = srcRect.left + (d.left - dstRect.left);
   int32_t sy = srcRect.top + (d.top - dstRect.top);
   uint8_t* dst = Bits();
@@ -128,48 +128,48 @@ int32_t HSurface::Blt(const Rect& dstRect, Surface* srcBase, const Rect& srcRect
     std::memmove(dst + static_cast<size_t>(d.top + y) * Pitch() + d.left,
                  from + static_cast<size_t>(sy + y) * src->Pitch() + sx,
                  static_cast<size_t>(d.Width()));
-  return kOk;
+  return S_OK;
 }
 
 class HScreenDevice final : public ScreenDevice {
  public:
   explicit HScreenDevice(HeadlessPlatform* owner) : owner_(owner) {}
   int32_t SetCooperativeLevel(WindowHandle, uint32_t level) override {
-    return level == kCoopNormal || level == kCoopExclusive ? kOk : kErrInvalidArg;
+    return level == kCoopNormal || level == kCoopExclusive ? S_OK : kErrInvalidArg;
   }
   int32_t GetDisplayMode(int32_t* width, int32_t* height, int32_t* bits) override {
     Owner()->DisplayMode(width, height, bits);
-    return kOk;
+    return S_OK;
   }
   int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) override {
     if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide ||
         (bits != 8 && bits != 16 && bits != 24 && bits != 32))
       return kErrInvalidArg;
     Owner()->SetDisplaySize(width, height, bits);
-    return kOk;
+    return S_OK;
   }
   int32_t RestoreDisplayMode() override {
     Owner()->SetDisplaySize(kDesktopWidth, kDesktopHeight, kDesktopBits);
-    return kOk;
+    return S_OK;
   }
   int32_t CreatePrimarySurface(Surface** out) override {
     *out = new HSurface(&Owner()->Screen(), true, 0, 0);
-    return kOk;
+    return S_OK;
   }
   int32_t CreateSurface(int32_t width, int32_t height, Surface** out) override {
     *out = nullptr;
     if (width <= 0 || height <= 0 || width > kMaxSurfaceSide || height > kMaxSurfaceSide)
       return kErrInvalidArg;
     *out = new HSurface(&Owner()->Screen(), false, width, height);
-    return kOk;
+    return S_OK;
   }
   int32_t CreatePalette(const PaletteEntry entries[256], PaletteObject** out) override {
     *out = new CopiedPalette(entries);
-    return kOk;
+    return S_OK;
   }
   int32_t CreateClipper(Clipper** out) override {
     *out = new WindowClipper();
-    return kOk;
+    return S_OK;
   }
   int32_t WaitForVerticalBlank() override { return Owner()->WaitForVerticalBlank(); }
   void Flush() override { Owner()->FlushPresent(); }
@@ -203,7 +203,7 @@ int32_t HeadlessPlatform::CreateScreenDevice(ScreenDevice** out) {
   *out = nullptr;
   if (!screenAvailable_) return kErrNoDevice;
   *out = new HScreenDevice(this);
-  return kOk;
+  return S_OK;
 }
 
 void HeadlessPlatform::SetDisplaySize(int32_t width, int32_t height, int32_t bits) {
@@ -267,7 +267,7 @@ int32_t HeadlessPlatform::WaitForVerticalBlank() {
       screen_->quitFallbackFrame = -1;
     }
   }
-  return kOk;
+  return S_OK;
 }
 
 std::vector<uint8_t> HeadlessPlatform::FrameValues() {

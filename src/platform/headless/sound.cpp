@@ -46,21 +46,21 @@ class HSoundBuffer final : public SoundBufferObject {
   int32_t SetCurrentPosition(uint32_t position) override {
     if (position >= Size()) return kErrInvalidArg;
     position_ = position;
-    return kOk;
+    return S_OK;
   }
   int32_t Play(uint32_t flags) override {
     playing_ = true;
     looping_ = (flags & kPlayLooping) != 0;
-    return kOk;
+    return S_OK;
   }
   int32_t Stop() override {
     playing_ = false;
-    return kOk;
+    return S_OK;
   }
   int32_t GetCurrentPosition(uint32_t* play, uint32_t* write) override {
     if (play) *play = position_;
     if (write) *write = playing_ ? (position_ + kWriteLead) % Size() : position_;
-    return kOk;
+    return S_OK;
   }
   int32_t Lock(uint32_t offset, uint32_t size, void** first, uint32_t* firstSize, void** second,
                uint32_t* secondSize) override {
@@ -71,7 +71,7 @@ class HSoundBuffer final : public SoundBufferObject {
     if (second) *second = head < size ? data_.data() : nullptr;
     if (secondSize) *secondSize = size - head;
     if (head < size && (!second || !secondSize)) return kErrInvalidArg;
-    return kOk;
+    return S_OK;
   }
   int32_t Unlock(void* first, uint32_t firstSize, void* second, uint32_t secondSize) override {
     auto inside = [&](void* p, uint32_t n) {
@@ -79,7 +79,7 @@ class HSoundBuffer final : public SoundBufferObject {
       auto* b = static_cast<uint8_t*>(p);
       return b >= data_.data() && b + n <= data_.data() + data_.size();
     };
-    return inside(first, firstSize) && inside(second, secondSize) ? kOk : kErrInvalidArg;
+    return inside(first, firstSize) && inside(second, secondSize) ? S_OK : kErrInvalidArg;
   }
 
   // Adds this buffer's next sample to the sum and advances it.
@@ -104,12 +104,12 @@ class HSoundBuffer final : public SoundBufferObject {
 class HSoundDevice final : public SoundDevice {
  public:
   explicit HSoundDevice(HeadlessPlatform::SoundState* state) : state_(state) {}
-  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return kOk; }
+  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return S_OK; }
   int32_t CreateBuffer(uint32_t size, SoundBufferObject** out) override {
     *out = nullptr;
     if (size == 0 || size > kMaxBufferSize) return kErrInvalidArg;
     *out = new HSoundBuffer(state_, size);
-    return kOk;
+    return S_OK;
   }
 
  private:
@@ -127,7 +127,7 @@ int32_t HeadlessPlatform::CreateSoundDevice(SoundDevice** out) {
   *out = nullptr;
   if (!soundAvailable_) return kErrNoDevice;
   *out = new HSoundDevice(sound_);
-  return kOk;
+  return S_OK;
 }
 
 void HeadlessPlatform::MixTo(uint64_t time) {

@@ -404,27 +404,27 @@ int32_t ReplayPlatform::StoreRead(const std::string& keyPath, const std::string&
   // A replay starts from the store the recording started from, never the
   // player's.
   const Line* line = NextRead({Kind::Store}, true);
-  if (!line) return kErrFail;
+  if (!line) return E_FAIL;
   if (line->key != keyPath || line->value != valueName) {
     Diverge("the run reads " + keyPath + "/" + valueName + " from the store, the recording " +
             line->key + "/" + line->value);
-    return kErrFail;
+    return E_FAIL;
   }
   if (!line->present) return kErrNotFound;
   *data = line->data;
-  return kOk;
+  return S_OK;
 }
 
 int32_t ReplayPlatform::StoreWrite(const std::string& keyPath, const std::string& valueName,
                                    const uint8_t* data, size_t size) {
   if (recording()) return inner_->StoreWrite(keyPath, valueName, data, size);
-  return kOk;  // a replay never writes the player's settings or Hall of Fame
+  return S_OK;  // a replay never writes the player's settings or Hall of Fame
 }
 
 int32_t ReplayPlatform::StoreUpdate(const std::string& keyPath, const std::string& valueName,
                                     const StoreMerge& merge) {
   if (recording()) return inner_->StoreUpdate(keyPath, valueName, merge);
-  return kOk;  // as StoreWrite: nothing reaches the player's store
+  return S_OK;  // as StoreWrite: nothing reaches the player's store
 }
 
 }  // namespace platform::replay

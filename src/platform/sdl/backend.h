@@ -160,7 +160,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   // ---- Platform: devices
   int32_t CreateScreenDevice(ScreenDevice** out) override {
     *out = NewScreenDevice(screen_);
-    return kOk;
+    return S_OK;
   }
   int32_t CreateSoundDevice(SoundDevice** out) override;
 

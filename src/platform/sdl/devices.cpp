@@ -51,7 +51,7 @@ int32_t SdlPlatform::CreateSoundDevice(SoundDevice** out) {
     audio_ = audio;
   }
   *out = NewSoundDevice(audio);
-  return kOk;
+  return S_OK;
 }
 
 }  // namespace platform::sdl

@@ -41,7 +41,7 @@ int32_t SdlPlatform::WaitForVerticalBlank() {
   if (wait > 0) SleepNanos(wait);
   ++framesWaited_;
   CheckFrameBound();
-  return kOk;
+  return S_OK;
 }
 
 // --max-frames: that many blanks, or that many frames' worth of time for a

@@ -84,10 +84,10 @@ class SurfaceBase : public Surface {
   int32_t Blt(const Rect& dstRect, Surface* src, const Rect& srcRect) override {
     auto* from = dynamic_cast<SurfaceBase*>(src);
     if (!from || dstRect.Width() != srcRect.Width() || dstRect.Height() != srcRect.Height())
-      return kErrFail;
-    if (IsEmpty(dstRect)) return kOk;
+      return E_FAIL;
+    if (IsEmpty(dstRect)) return S_OK;
     Rect d = dstRect, s = srcRect;
-    if (!ClipCopy(&d, &s, ClipRect(), {0, 0, from->Width(), from->Height()})) return kOk;
+    if (!ClipCopy(&d, &s, ClipRect(), {0, 0, from->Width(), from->Height()})) return S_OK;
     uint8_t* dp = Pixels();
     const uint8_t* sp = from->Pixels();
     size_t dpitch = static_cast<size_t>(Width()), spitch = static_cast<size_t>(from->Width());
@@ -99,19 +99,19 @@ class SurfaceBase : public Surface {
       CopyRow(dp + (d.top + row) * dpitch + d.left, sp + (s.top + row) * spitch + s.left, w,
               d.top + row, d.left);
     }
-    return kOk;
+    return S_OK;
   }
 
-  int32_t Restore() override { return kOk; }
+  int32_t Restore() override { return S_OK; }
 
   int32_t SetPalette(PaletteObject* palette) override {
     HoldRef(palette_, palette);
-    return kOk;
+    return S_OK;
   }
 
   int32_t SetClipper(Clipper* clipper) override {
     HoldRef(clipper_, clipper);
-    return kOk;
+    return S_OK;
   }
 
  protected:
@@ -130,9 +130,9 @@ class PlainSurface final : public SurfaceBase {
   int32_t Lock(uint8_t** bits, int32_t* pitch) override {
     *bits = pixels_.data();
     if (pitch) *pitch = width_;
-    return kOk;
+    return S_OK;
   }
-  int32_t Unlock() override { return kOk; }
+  int32_t Unlock() override { return S_OK; }
 
  private:
   int32_t width_, height_;
@@ -167,16 +167,16 @@ class PrimarySurface final : public SurfaceBase {
   int32_t Lock(uint8_t** bits, int32_t* pitch) override {
     *bits = state_->pixels.data();
     if (pitch) *pitch = state_->width;
-    return kOk;
+    return S_OK;
   }
   int32_t Unlock() override {
     state_->MarkDirty({0, 0, state_->width, state_->height});
-    return kOk;
+    return S_OK;
   }
   int32_t SetPalette(PaletteObject* palette) override {
     SurfaceBase::SetPalette(palette);
     state_->SetPalette(palette, this);
-    return kOk;
+    return S_OK;
   }
 
  private:
@@ -187,56 +187,56 @@ class ScreenDeviceImpl final : public ScreenDevice {
  public:
   explicit ScreenDeviceImpl(std::shared_ptr<ScreenState> s) : state_(std::move(s)) {}
 
-  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return kOk; }
+  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return S_OK; }
   int32_t GetDisplayMode(int32_t* width, int32_t* height, int32_t* bits) override {
     if (width) *width = state_->width;
     if (height) *height = state_->height;
     if (bits) *bits = state_->bits;
-    return kOk;
+    return S_OK;
   }
   int32_t SetDisplayMode(int32_t width, int32_t height, int32_t bits) override {
-    if (width <= 0 || height <= 0 || bits <= 0) return kErrFail;
+    if (width <= 0 || height <= 0 || bits <= 0) return E_FAIL;
     // No mode bigger than the frame a monitor could show: this is memory.
-    if (width > 16384 || height > 16384) return kErrFail;
+    if (width > 16384 || height > 16384) return E_FAIL;
     state_->bits = bits;
     if (width != state_->width || height != state_->height) {
       state_->Resize(width, height);
       if (state_->host) state_->host->DisplayModeChanged();
     }
-    return kOk;
+    return S_OK;
   }
   int32_t RestoreDisplayMode() override {
-    if (!state_->host) return kErrFail;
+    if (!state_->host) return E_FAIL;
     int32_t w = 0, h = 0, bits = 0;
     state_->host->DesktopMode(&w, &h, &bits);
     return SetDisplayMode(w, h, bits);
   }
   int32_t CreatePrimarySurface(Surface** out) override {
     *out = new (std::nothrow) PrimarySurface(state_);
-    return *out ? kOk : kErrOutOfMemory;
+    return *out ? S_OK : E_OUTOFMEMORY;
   }
   int32_t CreateSurface(int32_t width, int32_t height, Surface** out) override {
     *out = nullptr;
-    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return kErrFail;
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return E_FAIL;
     try {
       *out = new PlainSurface(width, height);
     } catch (const std::bad_alloc&) {
-      return kErrOutOfMemory;
+      return E_OUTOFMEMORY;
     }
-    return kOk;
+    return S_OK;
   }
   int32_t CreatePalette(const PaletteEntry entries[256], PaletteObject** out) override {
     *out = nullptr;
-    if (!entries) return kErrFail;
+    if (!entries) return E_FAIL;
     *out = new (std::nothrow) CopiedPalette(entries);
-    return *out ? kOk : kErrOutOfMemory;
+    return *out ? S_OK : E_OUTOFMEMORY;
   }
   int32_t CreateClipper(Clipper** out) override {
     *out = new (std::nothrow) WindowClipper();
-    return *out ? kOk : kErrOutOfMemory;
+    return *out ? S_OK : E_OUTOFMEMORY;
   }
   int32_t WaitForVerticalBlank() override {
-    return state_->host ? state_->host->WaitForVerticalBlank() : kErrFail;
+    return state_->host ? state_->host->WaitForVerticalBlank() : E_FAIL;
   }
   void Flush() override {
     if (state_->host) state_->host->Flush();

@@ -95,24 +95,24 @@ class SoundBufferImpl final : public SoundBufferObject {
   uint32_t Size() const override { return static_cast<uint32_t>(data_.size()); }
 
   int32_t SetCurrentPosition(uint32_t position) override {
-    if (position >= Size()) return kErrFail;
+    if (position >= Size()) return E_FAIL;
     out_->Lock();
     voice_.position = position;
     out_->Unlock();
-    return kOk;
+    return S_OK;
   }
   int32_t Play(uint32_t flags) override {
     out_->Lock();
     voice_.playing = true;
     voice_.looping = (flags & kPlayLooping) != 0;
     out_->Unlock();
-    return kOk;
+    return S_OK;
   }
   int32_t Stop() override {
     out_->Lock();
     voice_.playing = false;
     out_->Unlock();
-    return kOk;
+    return S_OK;
   }
   int32_t GetCurrentPosition(uint32_t* play, uint32_t* write) override {
     out_->Lock();
@@ -122,13 +122,13 @@ class SoundBufferImpl final : public SoundBufferObject {
     // position itself is the first byte not yet committed.
     if (play) *play = p;
     if (write) *write = p;
-    return kOk;
+    return S_OK;
   }
   // The device stays locked from Lock to Unlock, so the mixer never reads a
   // half-written region.
   int32_t Lock(uint32_t offset, uint32_t size, void** first, uint32_t* firstSize, void** second,
                uint32_t* secondSize) override {
-    if (locked_ || offset >= Size() || size > Size() || !first || !firstSize) return kErrFail;
+    if (locked_ || offset >= Size() || size > Size() || !first || !firstSize) return E_FAIL;
     uint32_t head = std::min(size, Size() - offset);
     out_->Lock();
     locked_ = true;
@@ -136,13 +136,13 @@ class SoundBufferImpl final : public SoundBufferObject {
     *firstSize = head;
     if (second) *second = size > head ? data_.data() : nullptr;
     if (secondSize) *secondSize = size - head;
-    return kOk;
+    return S_OK;
   }
   int32_t Unlock(void*, uint32_t, void*, uint32_t) override {
-    if (!locked_) return kErrFail;
+    if (!locked_) return E_FAIL;
     locked_ = false;
     out_->Unlock();
-    return kOk;
+    return S_OK;
   }
 
  private:
@@ -155,17 +155,17 @@ class SoundBufferImpl final : public SoundBufferObject {
 class SoundDeviceImpl final : public SoundDevice {
  public:
   explicit SoundDeviceImpl(std::shared_ptr<AudioOutput> out) : out_(std::move(out)) {}
-  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return kOk; }
+  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return S_OK; }
   int32_t CreateBuffer(uint32_t size, SoundBufferObject** out) override {
     *out = nullptr;
     // A buffer holds at most a minute: anything bigger is a caller's mistake.
-    if (size == 0 || size > 22050u * 60u) return kErrFail;
+    if (size == 0 || size > 22050u * 60u) return E_FAIL;
     try {
       *out = new SoundBufferImpl(out_, size);
     } catch (const std::bad_alloc&) {
-      return kErrOutOfMemory;
+      return E_OUTOFMEMORY;
     }
-    return kOk;
+    return S_OK;
   }
 
  private:

@@ -57,17 +57,17 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
   uint8_t* bytes = nullptr;
   int size = ZtStoreGet(name.c_str(), &bytes);
   if (size == -1) return kErrNotFound;
-  if (size < 0) return kErrFail;
+  if (size < 0) return E_FAIL;
   data->assign(bytes, bytes + size);
   std::free(bytes);
-  return kOk;
+  return S_OK;
 }
 
 int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
               size_t size) {
   std::string name = ItemName(keyPath, valueName);
   if (name.empty() || size > kMaxValueSize || (size > 0 && !data)) return kErrInvalidArg;
-  return ZtStorePut(name.c_str(), data, static_cast<int>(size)) ? kOk : kErrFail;
+  return ZtStorePut(name.c_str(), data, static_cast<int>(size)) ? S_OK : E_FAIL;
 }
 
 }  // namespace platform::web::browser_store

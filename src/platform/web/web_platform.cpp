@@ -111,7 +111,7 @@ int32_t WebPlatform::WaitForVerticalBlank() {
   double next = std::floor(now * 60.0 / 1000.0 + 1.0) * 1000.0 / 60.0;
   YieldToPage(static_cast<uint32_t>(std::lround(std::max(0.0, next - now))));
   ++frames_;
-  return kOk;
+  return S_OK;
 }
 
 void WebPlatform::FlushPresent() {
@@ -247,8 +247,8 @@ int32_t WebPlatform::StoreUpdate(const std::string& keyPath, const std::string& 
                                  const StoreMerge& merge) {
   std::vector<uint8_t> current, next;
   const int32_t status = browser_store::Read(keyPath, valueName, &current);
-  if (status != kOk) current.clear();
-  if (!merge(status, current, &next)) return kFalse;
+  if (status != S_OK) current.clear();
+  if (!merge(status, current, &next)) return S_FALSE;
   return browser_store::Write(keyPath, valueName, next.data(), next.size());
 }
 
@@ -304,7 +304,7 @@ bool Start(const Options& options, std::string* error) {
   auto backend = std::make_unique<WebPlatform>(options, scripted);
   WebPlatform* raw = backend.get();
   if (!presenter::Init(error)) return false;
-  InstallBackend(std::move(backend), false);
+  InstallBackend(std::move(backend));
   // The script, the shots and the audio capture go through headless.h.
   headless::MakeCurrent(raw);
   gCurrent = raw;
