@@ -42,9 +42,6 @@ constexpr Named kKeyNames[] = {
     {"UP", 38},    {"DOWN", 40},  {"PRIOR", 33},  {"NEXT", 34},  {"DELETE", 46},
 };
 
-// A token of the script as it appears in a message.
-std::string Quoted(const std::string& token) { return "'" + Printable(token) + "'"; }
-
 }  // namespace
 
 int32_t KeyCodeFromName(const std::string& name) {
@@ -61,6 +58,204 @@ int32_t KeyCodeFromName(const std::string& name) {
   return -1;
 }
 
+namespace {
+
+using Words = std::vector<std::string>;
+
+// A token of the script as it appears in a message.
+std::string Quoted(const std::string& token) { return "'" + Printable(token) + "'"; }
+
+// A bad argument: false, with the reason in *why.
+bool Reject(std::string* why, const std::string& reason) {
+  *why = reason;
+  return false;
+}
+
+bool Number(const std::string& word, int64_t lo, int64_t hi, int32_t* out, std::string* why) {
+  int64_t v;
+  if (!ParseInt(word, lo, hi, &v)) {
+    return Reject(why, "bad number " + Quoted(word) + " (" + std::to_string(lo) + ".." +
+                           std::to_string(hi) + ")");
+  }
+  *out = static_cast<int32_t>(v);
+  return true;
+}
+
+// `mouse down|up [left|right|middle]`: the button as its key code.
+bool MouseButton(const Words& w, ScriptEvent* ev, std::string* why) {
+  const std::string button = w.size() == 4 ? w[3] : "left";
+  if (button == "left") {
+    ev->a = 1;
+  } else if (button == "right") {
+    ev->a = 2;
+  } else if (button == "middle") {
+    ev->a = 4;
+  } else {
+    return Reject(why, "bad mouse button " + Quoted(button));
+  }
+  return true;
+}
+
+// One script command. `words` counts the whole line (the time and the
+// command's own words included); the action reads the arguments into the
+// event. Words: 0 the time, 1 the command, 2 on the arguments or the
+// command's second word.
+struct Command {
+  const char* name;  // one word, or two for a command with a sub-command
+  size_t minWords, maxWords;
+  const char* usage;
+  bool (*action)(const Words& w, ScriptEvent* ev, std::string* why);
+};
+
+const Command kCommands[] = {
+    {"key", 4, 4, "key down|up KEY",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       if (w[2] == "down") {
+         ev->op = ScriptOp::KeyDown;
+       } else if (w[2] == "up") {
+         ev->op = ScriptOp::KeyUp;
+       } else {
+         return Reject(why, "unknown command " + Quoted("key " + w[2]));
+       }
+       ev->a = KeyCodeFromName(w[3]);
+       return ev->a >= 0 || Reject(why, "bad key name " + Quoted(w[3]));
+     }},
+    {"mouse move", 5, 5, "mouse move X Y",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::MouseMove;
+       return Number(w[3], -32768, 32767, &ev->a, why) && Number(w[4], -32768, 32767, &ev->b, why);
+     }},
+    {"mouse down", 3, 4, "mouse down|up [left|right|middle]",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::MouseDown;
+       return MouseButton(w, ev, why);
+     }},
+    {"mouse up", 3, 4, "mouse down|up [left|right|middle]",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::MouseUp;
+       return MouseButton(w, ev, why);
+     }},
+    {"joy plug", 3, 3, "joy plug|unplug",
+     [](const Words&, ScriptEvent* ev, std::string*) {
+       ev->op = ScriptOp::JoyPlug;
+       return true;
+     }},
+    {"joy unplug", 3, 3, "joy plug|unplug",
+     [](const Words&, ScriptEvent* ev, std::string*) {
+       ev->op = ScriptOp::JoyUnplug;
+       return true;
+     }},
+    {"joy x", 4, 4, "joy x RAW",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::JoyX;
+       return Number(w[3], 0, 65535, &ev->a, why);
+     }},
+    {"joy button", 5, 5, "joy button N down|up",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       if (!Number(w[3], 0, 31, &ev->a, why)) return false;
+       if (w[4] == "down") {
+         ev->op = ScriptOp::JoyButtonDown;
+       } else if (w[4] == "up") {
+         ev->op = ScriptOp::JoyButtonUp;
+       } else {
+         return Reject(why, "usage: T joy button N down|up");
+       }
+       return true;
+     }},
+    {"activate", 2, 2, "activate",
+     [](const Words&, ScriptEvent* ev, std::string*) {
+       ev->op = ScriptOp::Activate;
+       return true;
+     }},
+    {"deactivate", 2, 2, "deactivate",
+     [](const Words&, ScriptEvent* ev, std::string*) {
+       ev->op = ScriptOp::Deactivate;
+       return true;
+     }},
+    {"close", 2, 2, "close",
+     [](const Words&, ScriptEvent* ev, std::string*) {
+       ev->op = ScriptOp::Close;
+       return true;
+     }},
+    {"shot", 3, 3, "shot FILE.png",
+     [](const Words& w, ScriptEvent* ev, std::string*) {
+       ev->op = ScriptOp::Shot;
+       ev->text = w[2];
+       return true;
+     }},
+    {"dialog click", 4, 4, "dialog click ID",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::DialogClick;
+       return Number(w[3], 0, 65535, &ev->a, why);
+     }},
+    {"dialog check", 5, 5, "dialog check ID 0|1",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::DialogCheck;
+       return Number(w[3], 0, 65535, &ev->a, why) && Number(w[4], 0, 1, &ev->b, why);
+     }},
+    {"dialog select", 5, 5, "dialog select ID INDEX",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::DialogSelect;
+       return Number(w[3], 0, 65535, &ev->a, why) && Number(w[4], 0, 65535, &ev->b, why);
+     }},
+    {"dialog answer", 4, 4, "dialog answer yes|no|ok",
+     [](const Words& w, ScriptEvent* ev, std::string* why) {
+       ev->op = ScriptOp::DialogAnswer;
+       if (w[3] == "yes") {
+         ev->a = kAnswerYes;
+       } else if (w[3] == "no") {
+         ev->a = kAnswerNo;
+       } else if (w[3] == "ok") {
+         ev->a = kAnswerOk;
+       } else {
+         return Reject(why, "bad answer " + Quoted(w[3]) + " (yes, no or ok)");
+       }
+       return true;
+     }},
+};
+
+// The command a line names, or null with the reason in *why.
+const Command* FindCommand(const Words& w, std::string* why) {
+  const std::string& cmd = w[1];
+  const std::string both = cmd + " " + (w.size() > 2 ? w[2] : "");
+  bool isGroup = false;
+  for (const Command& c : kCommands) {
+    if (cmd == c.name || both == c.name) return &c;
+    const std::string name = c.name;
+    if (name.size() > cmd.size() && name.compare(0, cmd.size() + 1, cmd + " ") == 0) isGroup = true;
+  }
+  Reject(why, "unknown command " + Quoted(isGroup ? both : cmd));
+  return nullptr;
+}
+
+// The time word: absolute, or `+T` after the previous line's time.
+bool ParseTime(const std::string& ts, int64_t previous, int64_t* out, std::string* why) {
+  int64_t t;
+  const bool relative = ts[0] == '+';
+  if (!ParseInt(relative ? ts.substr(1) : ts, 0, UINT32_MAX, &t) ||
+      (relative ? ts.size() < 2 || ts[1] == '-' : ts[0] == '-'))
+    return Reject(why, "bad time " + Quoted(ts));
+  if (relative) t += previous;
+  if (t < previous)
+    return Reject(why, "time " + std::to_string(t) + " is before the previous line's " +
+                           std::to_string(previous));
+  if (t > UINT32_MAX) return Reject(why, "time " + std::to_string(t) + " is out of range");
+  *out = t;
+  return true;
+}
+
+// A line's words, without its comment.
+Words SplitLine(std::string raw) {
+  const size_t hash = raw.find('#');
+  if (hash != std::string::npos) raw.resize(hash);
+  std::istringstream in(raw);
+  Words w;
+  for (std::string t; in >> t;) w.push_back(t);
+  return w;
+}
+
+}  // namespace
+
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error) {
   std::vector<ScriptEvent> out;
   std::istringstream in(text);
@@ -69,127 +264,27 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
   int64_t previous = 0;
   while (std::getline(in, raw)) {
     ++lineNo;
-    auto fail = [&](const std::string& message) {
-      *error = "script:" + std::to_string(lineNo) + ": " + message;
-      return false;
-    };
-    size_t hash = raw.find('#');
-    if (hash != std::string::npos) raw.resize(hash);
-    std::istringstream words(raw);
-    std::vector<std::string> w;
-    for (std::string t; words >> t;) w.push_back(t);
+    const Words w = SplitLine(raw);
     if (w.empty()) continue;
-
+    std::string why;
     ScriptEvent ev;
     ev.line = lineNo;
-    int64_t t;
-    const std::string& ts = w[0];
-    bool relative = ts[0] == '+';
-    if (!ParseInt(relative ? ts.substr(1) : ts, 0, UINT32_MAX, &t) ||
-        (relative ? ts.size() < 2 || ts[1] == '-' : ts[0] == '-'))
-      return fail("bad time " + Quoted(ts));
-    if (relative) t += previous;
-    if (t < previous)
-      return fail("time " + std::to_string(t) + " is before the previous line's " +
-                  std::to_string(previous));
-    if (t > UINT32_MAX) return fail("time " + std::to_string(t) + " is out of range");
-    previous = t;
-    ev.time = static_cast<uint32_t>(t);
-    if (w.size() < 2) return fail("missing command");
-
-    const std::string& cmd = w[1];
-    const std::string sub = w.size() > 2 ? w[2] : "";
-    size_t argc = w.size();
-    auto want = [&](size_t n, const char* usage) {
-      if (argc != n) {
-        fail(std::string("usage: T ") + usage);
-        return false;
+    const Command* command = nullptr;
+    if (ParseTime(w[0], previous, &previous, &why)) {
+      ev.time = static_cast<uint32_t>(previous);
+      if (w.size() < 2) {
+        why = "missing command";
+      } else if ((command = FindCommand(w, &why))) {
+        if (w.size() < command->minWords || w.size() > command->maxWords) {
+          why = std::string("usage: T ") + command->usage;
+        } else {
+          command->action(w, &ev, &why);
+        }
       }
-      return true;
-    };
-    auto number = [&](size_t i, int64_t lo, int64_t hi, int32_t* dst) {
-      int64_t v;
-      if (!ParseInt(w[i], lo, hi, &v)) {
-        fail("bad number " + Quoted(w[i]) + " (" + std::to_string(lo) + ".." + std::to_string(hi) + ")");
-        return false;
-      }
-      *dst = static_cast<int32_t>(v);
-      return true;
-    };
-
-    if (cmd == "key") {
-      if (!want(4, "key down|up KEY")) return false;
-      if (sub == "down") ev.op = ScriptOp::KeyDown;
-      else if (sub == "up") ev.op = ScriptOp::KeyUp;
-      else return fail("unknown command " + Quoted("key " + sub));
-      ev.a = KeyCodeFromName(w[3]);
-      if (ev.a < 0) return fail("bad key name " + Quoted(w[3]));
-    } else if (cmd == "mouse") {
-      if (sub == "move") {
-        if (!want(5, "mouse move X Y")) return false;
-        ev.op = ScriptOp::MouseMove;
-        if (!number(3, -32768, 32767, &ev.a) || !number(4, -32768, 32767, &ev.b)) return false;
-      } else if (sub == "down" || sub == "up") {
-        ev.op = sub == "down" ? ScriptOp::MouseDown : ScriptOp::MouseUp;
-        if (argc > 4) return fail("usage: T mouse down|up [left|right|middle]");
-        std::string button = argc == 4 ? w[3] : "left";
-        if (button == "left") ev.a = 1;
-        else if (button == "right") ev.a = 2;
-        else if (button == "middle") ev.a = 4;
-        else return fail("bad mouse button " + Quoted(button));
-      } else {
-        return fail("unknown command " + Quoted("mouse " + sub));
-      }
-    } else if (cmd == "joy") {
-      if (sub == "plug" || sub == "unplug") {
-        if (!want(3, "joy plug|unplug")) return false;
-        ev.op = sub == "plug" ? ScriptOp::JoyPlug : ScriptOp::JoyUnplug;
-      } else if (sub == "x") {
-        if (!want(4, "joy x RAW")) return false;
-        ev.op = ScriptOp::JoyX;
-        if (!number(3, 0, 65535, &ev.a)) return false;
-      } else if (sub == "button") {
-        if (!want(5, "joy button N down|up")) return false;
-        if (!number(3, 0, 31, &ev.a)) return false;
-        if (w[4] == "down") ev.op = ScriptOp::JoyButtonDown;
-        else if (w[4] == "up") ev.op = ScriptOp::JoyButtonUp;
-        else return fail("usage: T joy button N down|up");
-      } else {
-        return fail("unknown command " + Quoted("joy " + sub));
-      }
-    } else if (cmd == "activate" || cmd == "deactivate" || cmd == "close") {
-      if (!want(2, (cmd + "").c_str())) return false;
-      ev.op = cmd == "activate" ? ScriptOp::Activate
-              : cmd == "deactivate" ? ScriptOp::Deactivate : ScriptOp::Close;
-    } else if (cmd == "shot") {
-      if (!want(3, "shot FILE.png")) return false;
-      ev.op = ScriptOp::Shot;
-      ev.text = w[2];
-    } else if (cmd == "dialog") {
-      if (sub == "click") {
-        if (!want(4, "dialog click ID")) return false;
-        ev.op = ScriptOp::DialogClick;
-        if (!number(3, 0, 65535, &ev.a)) return false;
-      } else if (sub == "check") {
-        if (!want(5, "dialog check ID 0|1")) return false;
-        ev.op = ScriptOp::DialogCheck;
-        if (!number(3, 0, 65535, &ev.a) || !number(4, 0, 1, &ev.b)) return false;
-      } else if (sub == "select") {
-        if (!want(5, "dialog select ID INDEX")) return false;
-        ev.op = ScriptOp::DialogSelect;
-        if (!number(3, 0, 65535, &ev.a) || !number(4, 0, 65535, &ev.b)) return false;
-      } else if (sub == "answer") {
-        if (!want(4, "dialog answer yes|no|ok")) return false;
-        ev.op = ScriptOp::DialogAnswer;
-        if (w[3] == "yes") ev.a = kAnswerYes;
-        else if (w[3] == "no") ev.a = kAnswerNo;
-        else if (w[3] == "ok") ev.a = kAnswerOk;
-        else return fail("bad answer " + Quoted(w[3]) + " (yes, no or ok)");
-      } else {
-        return fail("unknown command " + Quoted("dialog " + sub));
-      }
-    } else {
-      return fail("unknown command " + Quoted(cmd));
+    }
+    if (!why.empty()) {
+      *error = "script:" + std::to_string(lineNo) + ": " + why;
+      return false;
     }
     out.push_back(std::move(ev));
   }
