@@ -30,6 +30,11 @@ constexpr int32_t kKeySpaceCode = 26;
 constexpr int32_t kKeyDoneCode = 27;
 constexpr int32_t kKeyBackspaceCode = 28;
 
+// Characters the name entry reads from the keyboard.
+constexpr uint8_t kCharBreak = 3;  // Ctrl+C: ends the entry as Return does
+constexpr uint8_t kCharBackspace = 8;
+constexpr uint8_t kCharReturn = 13;
+
 constexpr uint32_t kHeadingString = 1;
 constexpr uint32_t kDefaultNameString = 2;
 constexpr uint32_t kPromptString = 14;
@@ -82,6 +87,101 @@ void WaitWhileCharHeld(uint8_t ch) {
 
 bool IsCapital(uint8_t c) { return c >= 'A' && c <= 'Z'; }
 bool IsSmall(uint8_t c) { return c >= 'a' && c <= 'z'; }
+
+// The screen: bitmap, on-screen keyboard, prompt, and the name's template,
+// the cursor and 31 dashes to show the room available. The dashes are
+// blanked in memory so that the next redraw shows only what is typed.
+void ShowNameEntryScreen(HallOfFameEntry* entry) {
+  ScreenClearAll();
+  PutBitmapCentered(kNameEntryBitmap, 0);
+  DrawButtons(NameKeyboard);
+  PutStringCentered(kPromptString, 173, 67);
+
+  entry->nameLength = kTypingLength;
+  NameAt(entry, 1) = kCursorGlyph;
+  for (int32_t p = 2; p <= kMaxName; ++p) NameAt(entry, p) = '-';
+  NameAt(entry, kTypingLength) = ' ';
+  ScreenPresent();
+  DrawNameLine(entry);
+  for (int32_t p = 2; p <= kMaxName; ++p) NameAt(entry, p) = ' ';
+}
+
+// A typed character as the name keeps it: letters as capitals, as small
+// letters with Shift held; Ctrl+C as Return.
+uint8_t AsTyped(uint8_t ch) {
+  if (IsSmall(ch)) ch = static_cast<uint8_t>(ch - 'a' + 'A');
+  if (ShiftDown() && IsCapital(ch)) ch = static_cast<uint8_t>(ch - 'A' + 'a');
+  if (ch == kCharBreak) ch = kCharReturn;
+  return ch;
+}
+
+// The on-screen key of a typed character, or -1.
+int32_t ScreenKeyOf(uint8_t ch) {
+  if (IsCapital(ch)) return ch - 'A';
+  if (IsSmall(ch)) return ch - 'a';
+  if (ch == ' ') return kKeySpaceCode;
+  return -1;
+}
+
+// The name being typed and its cursor position p (1-based).
+struct NameEditor {
+  HallOfFameEntry* entry;
+  int32_t p = 1;
+
+  void Put(uint8_t ch) {
+    if (p <= kMaxName) NameAt(entry, p++) = ch;
+  }
+  void Erase() {
+    if (p > 1) NameAt(entry, p--) = ' ';
+  }
+
+  // A key of the on-screen keyboard clicked.
+  void Click(int32_t key) {
+    if (key < 26) {
+      Put(static_cast<uint8_t>('A' + key));
+    } else if (key == kKeySpaceCode) {
+      Put(' ');
+    } else if (key == kKeyBackspaceCode) {
+      Erase();
+    }
+    NameAt(entry, p) = kCursorGlyph;
+    DrawNameLine(entry);
+    PlaySoundEffect(SoundShot);
+  }
+
+  // A character typed on the keyboard, shown on the on-screen key it
+  // matches until the key is released. Returns it as typed.
+  uint8_t Type(uint8_t held) {
+    uint8_t ch = held;
+    int32_t key = -1;
+    if (ch == kCharBackspace) {
+      Erase();
+      key = kKeyBackspaceCode;
+    } else if (ch == kCharReturn) {
+      key = kKeyDoneCode;
+    } else {
+      ch = AsTyped(ch);
+      if (static_cast<int8_t>(ch) >= 32) Put(ch);
+      key = ScreenKeyOf(ch);
+    }
+    NameAt(entry, p) = kCursorGlyph;
+    if (key != -1) ShowButtonDown(NameKeyboard, key);
+    DrawNameLine(entry);
+    PlaySoundEffect(key == kKeyBackspaceCode ? SoundExplosion : SoundShot);
+    // Compared with the key's own character: Shift changes what is stored,
+    // not which key is being held.
+    WaitWhileCharHeld(held);
+    if (key != -1) ShowButtonUp(NameKeyboard, key);
+    ScreenPresent();
+    return ch;
+  }
+
+  // The cursor goes; the name is stored as 32 characters.
+  void Finish() {
+    NameAt(entry, p) = ' ';
+    entry->nameLength = kMaxName;
+  }
+};
 
 // The three text columns of one row.
 struct Row {
@@ -199,81 +299,20 @@ int32_t SubmitScore(int32_t score) {
 
 void EnterName(int32_t score, HallOfFameEntry* entry, int32_t index) {
   if (!NameKeyboard) BuildNameKeyboard();
-
-  ScreenClearAll();
-  PutBitmapCentered(kNameEntryBitmap, 0);
-  DrawButtons(NameKeyboard);
-  PutStringCentered(kPromptString, 173, 67);
-
-  // Show the room available: the cursor and 31 dashes, then blank them in
-  // memory so that the next redraw shows only what is typed.
-  entry->nameLength = kTypingLength;
-  NameAt(entry, 1) = kCursorGlyph;
-  for (int32_t p = 2; p <= kMaxName; ++p) NameAt(entry, p) = '-';
-  NameAt(entry, kTypingLength) = ' ';
-  ScreenPresent();
-  DrawNameLine(entry);
-  for (int32_t p = 2; p <= kMaxName; ++p) NameAt(entry, p) = ' ';
-
+  ShowNameEntryScreen(entry);
   // A key still held from the game does not type.
   while (static_cast<int8_t>(FirstKeyChar()) > 0 && !QuitRequested) PumpMessages();
 
-  int32_t p = 1;
+  NameEditor name{entry};
   for (;;) {
-    uint8_t held = FirstKeyChar();
-    int32_t choice = PickButton(NameKeyboard, 0, 0);
+    const uint8_t held = FirstKeyChar();
+    const int32_t choice = PickButton(NameKeyboard, 0, 0);
     PumpMessages();
-
-    if (choice != -1) {
-      if (choice < 26 && p <= kMaxName) {
-        NameAt(entry, p++) = static_cast<uint8_t>('A' + choice);
-      } else if (choice == kKeySpaceCode && p <= kMaxName) {
-        NameAt(entry, p++) = ' ';
-      } else if (choice == kKeyBackspaceCode && p > 1) {
-        NameAt(entry, p--) = ' ';
-      }
-      NameAt(entry, p) = kCursorGlyph;
-      DrawNameLine(entry);
-      PlaySoundEffect(SoundShot);
-    }
-
-    uint8_t ch = held;
-    if (ch != 0) {
-      int32_t code = -1;
-      if (ch == 8) {
-        if (p > 1) NameAt(entry, p--) = ' ';
-        code = kKeyBackspaceCode;
-      } else if (ch == 13) {
-        code = kKeyDoneCode;
-      } else {
-        if (IsSmall(ch)) ch = static_cast<uint8_t>(ch - 'a' + 'A');
-        if (ShiftDown() && IsCapital(ch)) ch = static_cast<uint8_t>(ch - 'A' + 'a');
-        if (ch == 3) ch = 13;
-        if (p <= kMaxName && static_cast<int8_t>(ch) >= 32) NameAt(entry, p++) = ch;
-        if (IsCapital(ch)) {
-          code = ch - 'A';
-        } else if (IsSmall(ch)) {
-          code = ch - 'a';
-        } else if (ch == ' ') {
-          code = kKeySpaceCode;
-        }
-      }
-      NameAt(entry, p) = kCursorGlyph;
-      if (code != -1) ShowButtonDown(NameKeyboard, code);
-      DrawNameLine(entry);
-      PlaySoundEffect(code == kKeyBackspaceCode ? SoundExplosion : SoundShot);
-      // Compared with the key's own character: Shift changes what is stored,
-      // not which key is being held.
-      WaitWhileCharHeld(held);
-      if (code != -1) ShowButtonUp(NameKeyboard, code);
-      ScreenPresent();
-    }
-
-    if (ch == 13 || choice == kKeyDoneCode || QuitRequested) break;
+    if (choice != -1) name.Click(choice);
+    const uint8_t typed = held != 0 ? name.Type(held) : 0;
+    if (typed == kCharReturn || choice == kKeyDoneCode || QuitRequested) break;
   }
-
-  NameAt(entry, p) = ' ';
-  entry->nameLength = kMaxName;
+  name.Finish();
 }
 
 void DrawHallOfFame() {
