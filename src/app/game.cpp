@@ -58,6 +58,7 @@ bool GameStopping() { return abortGame || QuitRequested; }
 }  // namespace
 
 Status GameInit() {
+  ResetGameState();
   startWave = 1;
   return S_OK;
 }

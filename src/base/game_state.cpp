@@ -7,3 +7,13 @@ int32_t startWave;
 bool abortGame;
 bool shipDestroyed;
 bool playInterrupted;
+
+void ResetGameState() {
+  score = 0;
+  lives = 0;
+  wave = 0;
+  startWave = 0;
+  abortGame = false;
+  shipDestroyed = false;
+  playInterrupted = false;
+}

@@ -1,4 +1,5 @@
-// The state of the game in play, which the game's modules share.
+// The state of the game in play, which the game's modules share, and its
+// reset to the state at program start (the game module's init calls it).
 #pragma once
 
 #include <cstdint>
@@ -10,3 +11,5 @@ extern int32_t startWave;      // 1
 extern bool abortGame;         // aborted from the pause
 extern bool shipDestroyed;     // the ship is out of play
 extern bool playInterrupted;   // the current stretch of play must end
+
+void ResetGameState();
