@@ -6,7 +6,7 @@
 #include "base/game_state.h"
 #include "runtime/object.h"
 
-Status GameInit();  // module 8
+Status GameInit();
 void GameShutdown();
 
 void RunGame(bool intro);

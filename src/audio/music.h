@@ -10,7 +10,7 @@ void StartMusic(int32_t song);
 void StopMusic();
 void MusicTick();
 
-// Set-up and release, called by module 15. MusicRelease frees the mix block
+// Set-up and release, called by the sound module. MusicRelease frees the mix block
 // and the note samples; the stream goes with MusicReleaseStream, after the
 // effect buffers.
 Status MusicSetUp();

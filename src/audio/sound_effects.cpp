@@ -1,4 +1,4 @@
-// The three sound effects and module 15 (effects and music).
+// The three sound effects and the sound module (effects and music).
 #include "audio/sound_effects.h"
 
 #include <cstring>

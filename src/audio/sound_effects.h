@@ -34,5 +34,5 @@ void PlaySoundEffect(int32_t effect);
 void RenderSquareWave(uint8_t* buffer, uint32_t count, uint32_t frequency);
 void RenderNote(uint8_t* buffer, uint32_t count, uint32_t note);
 
-Status SoundInit();  // module 15 (effects and music)
+Status SoundInit();  // effects and music
 void SoundShutdown();

@@ -1,4 +1,4 @@
-// The screen module (module 3): the display object's interfaces in globals,
+// The screen module: the display object's interfaces in globals,
 // and the whole-frame operations the game needs.
 #pragma once
 

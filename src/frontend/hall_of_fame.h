@@ -20,7 +20,7 @@ constexpr int kHallOfFameBytes = kHallOfFameSize * 38;  // 760
 extern HallOfFameEntry HallOfFame[kHallOfFameSize];
 extern int32_t HighlightedEntry;
 
-Status HallOfFameInit();  // module 4
+Status HallOfFameInit();
 void HallOfFameShutdown();
 
 void ResetHallOfFame();

@@ -32,7 +32,7 @@ extern Actor ActorPool[kActorPoolSize];
 extern Actor Formation;
 extern int32_t liveCount;
 
-Status ActorsInit();  // module 13
+Status ActorsInit();
 void ActorsShutdown();
 
 void ResetActors();

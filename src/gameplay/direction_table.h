@@ -19,6 +19,6 @@ struct OctantPair {
 };
 extern const OctantPair OctantTable[46];
 
-Status DirectionTableInit();  // module 9
+Status DirectionTableInit();
 void DirectionTableShutdown();
 void BuildDirectionTable();

@@ -33,7 +33,7 @@ extern Point stickMark;
 extern int32_t keySpeed;        // 0..5
 extern uint8_t shipFlags;
 
-Status ShipInit();  // module 6
+Status ShipInit();
 void ShipShutdown();
 
 void ResetShip();

@@ -18,7 +18,7 @@ constexpr int kStarCount = 50;
 extern Star* Starfield;  // kStarCount records from the runtime's allocator
 extern int32_t starSpeed;
 
-Status StarfieldInit();  // module 7
+Status StarfieldInit();
 void StarfieldShutdown();
 
 void ResetStars();

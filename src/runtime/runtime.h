@@ -81,7 +81,7 @@ Status CreateRuntime(IRuntime** out);
 // The window's factory, which every Runtime knows.
 Status CreateStdWindowObject(Runtime* runtime, IUnknown** out);
 
-// The bootstrap globals (module 1).
+// The bootstrap globals.
 extern IRuntime* gRuntime;
 extern IResourceLoader* gResourceLoader;
 extern IApplication* gApplication;

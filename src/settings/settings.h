@@ -16,7 +16,7 @@ extern int32_t StretchSetting;
 
 constexpr int kSettingsRecordSize = 1278;
 
-Status SettingsInit();  // module 5
+Status SettingsInit();
 void SettingsShutdown();
 
 int32_t LoadSettings();
