@@ -7,8 +7,7 @@
 
 EnemyShot EnemyShots[kEnemyShotCount];
 EnemyShot EnemyShotHead;
-uint32_t shotStack[kEnemyShotCount];
-int32_t shotTop;
+FreeStack<kEnemyShotCount> shotStack;
 int32_t shotLimit;
 int32_t shotSpeed;
 
@@ -19,7 +18,7 @@ constexpr int32_t kShotBottom = 458;
 // Unlinks `shot` (whose predecessor is `previous`) and frees its record.
 void RemoveShot(EnemyShot* previous, EnemyShot* shot) {
   previous->next = shot->next;
-  shotStack[++shotTop] = shot->slot;
+  shotStack.Push(shot->slot);
 }
 
 }  // namespace
@@ -35,9 +34,8 @@ void EnemyShotsShutdown() {}
 void ResetEnemyShots() {
   for (uint32_t i = 0; i < kEnemyShotCount; ++i) {
     EnemyShots[i].slot = i;
-    shotStack[i] = i;
   }
-  shotTop = kEnemyShotCount - 1;
+  shotStack.Fill();
   EnemyShotHead.next = nullptr;
   EnemyShotHead.slot = kEnemyShotCount;
   shotLimit = kEnemyShotCount;
@@ -48,8 +46,8 @@ void SetEnemyShotLimit(int32_t n) { shotLimit = (n >= 0 && n <= kEnemyShotCount)
 void SetEnemyShotSpeed(int32_t slow) { shotSpeed = slow ? 5 : 6; }
 
 void FireEnemyShot(int32_t x, int32_t y) {
-  if (shotTop < 0 || shipDestroyed || shotTop < kEnemyShotCount - shotLimit) return;
-  EnemyShot* shot = &EnemyShots[shotStack[shotTop--]];
+  if (shotStack.Empty() || shipDestroyed || shotStack.top < kEnemyShotCount - shotLimit) return;
+  EnemyShot* shot = &EnemyShots[shotStack.Pop()];
   shot->x = x;
   shot->y = y;
   shot->next = EnemyShotHead.next;
@@ -95,4 +93,4 @@ bool HitEnemyShotAt(int32_t sx, int32_t sy) {
   return false;
 }
 
-int32_t EnemyShotsInFlight() { return kEnemyShotCount - 1 - shotTop; }
+int32_t EnemyShotsInFlight() { return shotStack.InUse(); }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/free_stack.h"
 #include "runtime/object.h"
 
 struct EnemyShot {
@@ -14,12 +15,11 @@ struct EnemyShot {
 constexpr int kEnemyShotCount = 10;
 extern EnemyShot EnemyShots[kEnemyShotCount];
 extern EnemyShot EnemyShotHead;  // its next is the first shot in flight
-extern uint32_t shotStack[kEnemyShotCount];
-extern int32_t shotTop;    // top entry of the free stack; -1 when none is free
+extern FreeStack<kEnemyShotCount> shotStack;
 extern int32_t shotLimit;  // most shots in flight at once, 0..10
 extern int32_t shotSpeed;  // pixels per frame, 5 or 6
 
-Status EnemyShotsInit();  // module 11
+Status EnemyShotsInit();
 void EnemyShotsShutdown();
 
 void ResetEnemyShots();

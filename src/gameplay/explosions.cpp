@@ -4,8 +4,7 @@
 
 Explosion Explosions[kExplosionCount];
 Explosion ExplosionHead;
-uint32_t explosionStack[kExplosionCount];
-int32_t explosionTop;
+FreeStack<kExplosionCount> explosionStack;
 const int32_t ExplosionFrames[8] = {50, 50, 49, 50, 49, 47, 48, 47};
 
 namespace {
@@ -23,16 +22,15 @@ void ExplosionsShutdown() {}
 void ResetExplosions() {
   for (uint32_t i = 0; i < kExplosionCount; ++i) {
     Explosions[i].slot = i;
-    explosionStack[i] = i;
   }
-  explosionTop = kExplosionCount - 1;
+  explosionStack.Fill();
   ExplosionHead.next = nullptr;
   ExplosionHead.slot = kExplosionCount;
 }
 
 void SpawnExplosion(int32_t x, int32_t y, int32_t dy, int32_t base) {
-  if (explosionTop < 0) return;
-  Explosion* e = &Explosions[explosionStack[explosionTop--]];
+  if (explosionStack.Empty()) return;
+  Explosion* e = &Explosions[explosionStack.Pop()];
   e->x = x;
   e->y = y;
   e->dy = dy;
@@ -59,7 +57,7 @@ void UpdateExplosions() {
     }
     if (e->y >= kExplosionBottom || e->frame == 0) {
       previous->next = next;
-      explosionStack[++explosionTop] = e->slot;
+      explosionStack.Push(e->slot);
     } else {
       previous = e;
     }
@@ -71,4 +69,4 @@ void DrawExplosions() {
   for (Explosion* e = ExplosionHead.next; e; e = e->next) PutSprite16(e->x, e->y, e->sprite);
 }
 
-int32_t ExplosionsInFlight() { return kExplosionCount - 1 - explosionTop; }
+int32_t ExplosionsInFlight() { return explosionStack.InUse(); }

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/free_stack.h"
 #include "runtime/object.h"
 
 struct Explosion {
@@ -19,11 +20,10 @@ struct Explosion {
 constexpr int kExplosionCount = 10;
 extern Explosion Explosions[kExplosionCount];
 extern Explosion ExplosionHead;  // its next is the first explosion
-extern uint32_t explosionStack[kExplosionCount];
-extern int32_t explosionTop;  // -1 when none is free
+extern FreeStack<kExplosionCount> explosionStack;
 extern const int32_t ExplosionFrames[8];
 
-Status ExplosionsInit();  // module 12
+Status ExplosionsInit();
 void ExplosionsShutdown();
 
 void ResetExplosions();

@@ -7,8 +7,7 @@
 #include "gameplay/player_ship.h"
 
 LaserShot LaserShots[kLaserCount];
-uint32_t laserStack[kLaserCount];
-int32_t laserTop;
+FreeStack<kLaserCount> laserStack;
 
 Status LasersInit() {
   ResetLasers();
@@ -21,14 +20,13 @@ void ResetLasers() {
   for (uint32_t i = 0; i < kLaserCount; ++i) {
     LaserShots[i].slot = i;
     LaserShots[i].active = 0;
-    laserStack[i] = i;
   }
-  laserTop = kLaserCount - 1;
+  laserStack.Fill();
 }
 
 void FireLaser(int32_t x, int32_t y) {
-  if (laserTop < 0) return;
-  LaserShot& shot = LaserShots[laserStack[laserTop--]];
+  if (laserStack.Empty()) return;
+  LaserShot& shot = LaserShots[laserStack.Pop()];
   shot.x = x;
   shot.y = y;
   shot.active |= 1;
@@ -46,7 +44,7 @@ void UpdateLasers() {
     bool ends = shot.y <= 0 || HitEnemyShotAt(shot.x, shot.y) || HitActorAt(shot.x, shot.y);
     if (ends) {
       shot.active &= static_cast<uint8_t>(~1);
-      laserStack[++laserTop] = shot.slot;
+      laserStack.Push(shot.slot);
     }
   }
 }
@@ -56,4 +54,4 @@ void DrawLasers() {
     if (shot.active & 1) PutSprite8(shot.x, shot.y, shot.frame + 1);
 }
 
-int32_t LasersInFlight() { return kLaserCount - 1 - laserTop; }
+int32_t LasersInFlight() { return laserStack.InUse(); }

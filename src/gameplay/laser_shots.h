@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/free_stack.h"
 #include "runtime/object.h"
 
 struct LaserShot {
@@ -14,10 +15,9 @@ struct LaserShot {
 
 constexpr int kLaserCount = 3;
 extern LaserShot LaserShots[kLaserCount];
-extern uint32_t laserStack[kLaserCount];
-extern int32_t laserTop;  // top entry of the free stack; -1 when none is free
+extern FreeStack<kLaserCount> laserStack;
 
-Status LasersInit();  // module 14
+Status LasersInit();
 void LasersShutdown();
 
 void ResetLasers();

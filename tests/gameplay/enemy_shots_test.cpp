@@ -123,15 +123,15 @@ TEST_F(EnemyShotsTest, LaserDestroysTheFirstOverlappingShotLeavingAnExplosion) {
 
 TEST_F(EnemyShotsTest, RecordsGoBackOnTheFreeStack) {
   for (int i = 0; i < 10; ++i) FireEnemyShot(20 * i, 0);
-  EXPECT_EQ(shotTop, -1);
+  EXPECT_EQ(shotStack.top, -1);
   FireEnemyShot(0, 0);  // no free record: refused
   EXPECT_EQ(EnemyShotsInFlight(), 10);
   for (int frame = 0; frame < 100; ++frame) UpdateEnemyShots();
-  EXPECT_EQ(shotTop, 9);
+  EXPECT_EQ(shotStack.top, 9);
   EXPECT_EQ(EnemyShotHead.next, nullptr);
   // Every index is free exactly once.
   std::vector<bool> seen(10);
-  for (uint32_t slot : shotStack) seen.at(slot) = true;
+  for (uint32_t slot : shotStack.slots) seen.at(slot) = true;
   EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 10);
 }
 

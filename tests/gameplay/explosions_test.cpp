@@ -31,7 +31,7 @@ TEST_F(ExplosionsTest, LastsTwentyFramesThroughSevenSprites) {
   EXPECT_EQ(SpritesShown(100, 1, 0), expected);
   for (int32_t& s : expected) s += 4;
   EXPECT_EQ(SpritesShown(100, 3, 4), expected);
-  EXPECT_EQ(explosionTop, 9);
+  EXPECT_EQ(explosionStack.top, 9);
 }
 
 TEST_F(ExplosionsTest, DriftsAndVanishesAtTheShipRow) {

@@ -59,7 +59,7 @@ TEST_F(LaserShotsTest, AShotFromTheShipRowIsFreedOnItsSeventyFifthUpdate) {
   EXPECT_EQ(LaserShots[2].frame, 74 % 4);
   UpdateLasers();
   EXPECT_EQ(LasersInFlight(), 0);
-  EXPECT_EQ(laserTop, 2);
+  EXPECT_EQ(laserStack.top, 2);
 }
 
 TEST_F(LaserShotsTest, EnemyShotsAreTestedBeforeEnemies) {
