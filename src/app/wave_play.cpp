@@ -51,21 +51,21 @@ void UpdateWorld() {
 }
 
 void DrawWorld() {
-  if (Failed(LockBackBuffer())) return;
+  BackBufferLock lock;
+  if (!lock.Locked()) return;
   DrawStars();
   DrawEnemyShots();
   DrawActors();
   DrawShip();
   DrawLasers();
   DrawExplosions();
-  UnlockBackBuffer();
 }
 
 void EraseWorld() {
-  if (Failed(LockBackBuffer())) return;
+  BackBufferLock lock;
+  if (!lock.Locked()) return;
   EraseStars();
   ClearSprites();
-  UnlockBackBuffer();
 }
 
 void PlayFrame(void (*overlay)(void* context), void* context) {

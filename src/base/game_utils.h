@@ -37,6 +37,21 @@ void FreeResourceBytes(void* block);
 Status LockBackBuffer();
 void UnlockBackBuffer();
 
+// LockBackBuffer for one scope; a drawing pass is skipped when it failed.
+class BackBufferLock {
+ public:
+  BackBufferLock() : locked_(Succeeded(LockBackBuffer())) {}
+  ~BackBufferLock() {
+    if (locked_) UnlockBackBuffer();
+  }
+  BackBufferLock(const BackBufferLock&) = delete;
+  BackBufferLock& operator=(const BackBufferLock&) = delete;
+  bool Locked() const { return locked_; }
+
+ private:
+  bool locked_;
+};
+
 // Resource type codes used by the game.
 constexpr uint32_t kTypeSNDX = 0x534E4458;  // "SNDX"
 constexpr uint32_t kTypeTEXT = 0x54455854;  // "TEXT"

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "display/display_device.h"
+#include "display/frame_lock.h"
 #include "runtime/resources.h"
 #include "runtime/runtime.h"
 #include "runtime/std_window.h"
@@ -105,10 +106,10 @@ void ScreenPresent() {
 }
 
 void ScreenClearRows(int32_t firstRow, int32_t rowCount) {
-  if (!gFrameBuffer) return;
-  uint8_t* bits = nullptr;
-  int32_t pitch = 0;
-  if (Failed(gFrameBuffer->Lock(&bits, &pitch))) return;
+  FrameBufferLock lock(gFrameBuffer);
+  if (!lock.Locked()) return;
+  uint8_t* bits = lock.Bits();
+  const int32_t pitch = lock.Pitch();
   Rect frame;
   gFrameBuffer->GetSize(&frame, nullptr);
   const int64_t from = firstRow < frame.top ? frame.top : firstRow;
@@ -117,7 +118,6 @@ void ScreenClearRows(int32_t firstRow, int32_t rowCount) {
   for (int64_t row = from; row < to; ++row) {
     std::memset(bits + size_t(row) * pitch, 0, size_t(frame.right));
   }
-  gFrameBuffer->Unlock();
 }
 
 void ScreenClearAll() { ScreenClearRows(0, kFrameHeight); }
@@ -132,12 +132,10 @@ void ScreenDim() {
   // of black over the frame.
   static constexpr uint8_t kMasks[2][4] = {{0x00, 0xFF, 0x00, 0xFF}, {0xFF, 0x00, 0xFF, 0x00}};
   for (int32_t row = 0; row < frame.bottom; ++row) {
-    uint8_t* bits = nullptr;
-    int32_t pitch = 0;
-    if (Failed(gFrameBuffer->Lock(&bits, &pitch))) continue;
-    uint8_t* line = bits + size_t(row) * pitch;
+    FrameBufferLock lock(gFrameBuffer);
+    if (!lock.Locked()) continue;
+    uint8_t* line = lock.Bits() + size_t(row) * lock.Pitch();
     const uint8_t* mask = kMasks[row & 1];
     for (int32_t col = 0; col < frame.right; ++col) line[col] &= mask[col & 3];
-    gFrameBuffer->Unlock();
   }
 }
