@@ -20,9 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Recording recording;
   std::string error;
   if (!Parse(text, &recording, &error)) {
-    // Every refusal names its line.
+    // Every refusal names its line, in a short message a terminal shows as it is.
     Check(!error.empty() && error[0] >= '1' && error[0] <= '9');
     Check(error.find(": ") != std::string::npos);
+    Check(error.size() <= 400);
+    for (char c : error) Check(c >= 0x20 && c < 0x7F);
     return 0;
   }
   std::string again = HeaderLine() + "\n";

@@ -1,5 +1,6 @@
 // Feeds arbitrary text to the headless script parser: it either accepts it
-// with events in time order, or names one of its lines in a short message.
+// with events in time order, or names one of its lines in a short, printable
+// message.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(error.rfind("script:", 0) == 0);
     const long line = std::strtol(error.c_str() + 7, nullptr, 10);
     Check(line >= 1 && static_cast<size_t>(line) <= lines);
+    // Quoted input stays short and printable, whatever bytes it held.
+    Check(error.size() <= 400);
+    for (char c : error) Check(c >= 0x20 && c < 0x7F);
     return 0;
   }
   int32_t lastLine = 0;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/printable.h"
 #include "platform/replay/replay_platform.h"
 #include "platform/replay/replay_state.h"
 
@@ -31,7 +32,7 @@ void NoteFrames(int64_t frames) { gFrames = frames; }
 bool StartRecording(const std::string& path, std::string* error) {
   FILE* out = std::fopen(path.c_str(), "w");
   if (!out) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+    *error = "cannot write " + Printable(path) + ": " + std::strerror(errno);
     return false;
   }
   std::fprintf(out, "%s\n", HeaderLine().c_str());
@@ -45,19 +46,19 @@ bool StartRecording(const std::string& path, std::string* error) {
 bool LoadReplay(const std::string& path, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = "cannot read " + path + ": " + std::strerror(errno);
+    *error = "cannot read " + Printable(path) + ": " + std::strerror(errno);
     return false;
   }
   std::ostringstream text;
   text << in.rdbuf();
   if (in.bad()) {
-    *error = "cannot read " + path;
+    *error = "cannot read " + Printable(path);
     return false;
   }
   Recording recording;
   std::string why;
   if (!Parse(text.str(), &recording, &why)) {
-    *error = path + ":" + why;
+    *error = Printable(path) + ":" + why;
     return false;
   }
   gPendingRecording = std::move(recording);

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/platform.h"
+#include "platform/printable.h"
 
 namespace platform::replay {
 
@@ -95,7 +96,7 @@ class LineReader {
     bool digits = !t.empty() && (std::isdigit(static_cast<unsigned char>(t[0])) ||
                                  (t[0] == '-' && t.size() > 1));
     if (!digits || *end != '\0' || errno == ERANGE || v < min || v > max) {
-      *why = std::string("bad ") + what + " \"" + t + "\"";
+      *why = std::string("bad ") + what + " \"" + Printable(t) + "\"";
       return false;
     }
     *value = v;
@@ -331,7 +332,8 @@ bool Parse(const std::string& text, Recording* out, std::string* error) {
     if (number == 1) {
       if (tokens.size() != 2 || tokens[0] != kMagic) return fail("not a zentrova replay file");
       if (tokens[1] != std::to_string(kFormatVersion))
-        return fail("replay format version " + tokens[1] + " is not supported (this program plays version " +
+        return fail("replay format version " + Printable(tokens[1]) +
+                    " is not supported (this program plays version " +
                     std::to_string(kFormatVersion) + ")");
       continue;
     }
@@ -350,7 +352,7 @@ bool Parse(const std::string& text, Recording* out, std::string* error) {
     line.ms = static_cast<uint32_t>(ms);
     if (!in.More()) return fail("missing kind");
     auto kind = KindNames().find(in.Word());
-    if (kind == KindNames().end()) return fail("unknown kind \"" + tokens[3] + "\"");
+    if (kind == KindNames().end()) return fail("unknown kind \"" + Printable(tokens[3]) + "\"");
     line.kind = kind->second;
     if (!ParseArgs(in, &line, &why)) return fail(why);
     if (in.More()) return fail("too many fields");
