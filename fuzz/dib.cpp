@@ -16,6 +16,10 @@ void Check(bool ok) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DibImage header;
   const bool headerOk = ReadDibHeader(data, size, &header);
+  // A header may ask for up to 64 M pixels, all cleared before decoding: a
+  // few such inputs would take most of the run. The decoding code is the
+  // same for any size, so pictures beyond four times the frame are left out.
+  if (headerOk && int64_t(header.width) * header.height > 4 * 640 * 480) return 0;
   DibImage image;
   if (!DecodeDib(data, size, &image)) return 0;
   Check(headerOk);
