@@ -3,6 +3,7 @@
 // player's store, and refuses damaged or foreign files before writing
 // anything.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -279,10 +280,16 @@ TEST(ReplayFiles, TheOptionsAreCheckedBeforeAnyFileIsRead) {
       {{"--play", "a.zrp", "--timedemo", "a.zrp"}, "only one of --play and --timedemo"},
       {{"--record"}, "missing value for --record"},
       {{"--headless", "--record", dir.File("no/such/folder.zrp")}, "cannot write"},
+      // Read as it is, a FIFO waits for a writer and /dev/zero never ends.
+      {{"--headless", "--play", dir.File("fifo.zrp")}, "not a regular file"},
+      {{"--headless", "--play", "/dev/zero"}, "not a regular file"},
+      {{"--headless", "--play", dir.Path()}, "it is a folder"},
   };
+  ASSERT_EQ(::mkfifo(dir.File("fifo.zrp").c_str(), 0600), 0);
   for (const auto& c : cases) {
     e2e::RunOptions options;
     options.args = c.args;
+    options.timeoutSeconds = 60;
     e2e::RunResult r = e2e::RunProgram(dir, options);
     EXPECT_EQ(r.exitCode, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -3,9 +3,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
+#include "platform/headless/script_file.h"
 #include "platform/printable.h"
 #include "platform/replay/replay_platform.h"
 #include "platform/replay/replay_state.h"
@@ -13,6 +12,9 @@
 namespace platform::replay {
 
 namespace {
+
+// Some 160 hours of play at the shipped long game's rate of lines.
+constexpr size_t kMaxReplayBytes = size_t{256} << 20;
 
 ReplayPlatform* gCurrent = nullptr;
 FILE* gPendingOut = nullptr;
@@ -44,20 +46,13 @@ bool StartRecording(const std::string& path, std::string* error) {
 }
 
 bool LoadReplay(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *error = "cannot read " + Printable(path) + ": " + std::strerror(errno);
-    return false;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    *error = "cannot read " + Printable(path);
-    return false;
-  }
+  // A FIFO would hang the start and /dev/zero fill the memory: like a script,
+  // only a regular file of bounded size is read.
+  std::string text;
+  if (!headless::ReadScriptFile(path, &text, error, kMaxReplayBytes)) return false;
   Recording recording;
   std::string why;
-  if (!Parse(text.str(), &recording, &why)) {
+  if (!Parse(text, &recording, &why)) {
     *error = Printable(path) + ":" + why;
     return false;
   }
