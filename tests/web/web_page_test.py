@@ -341,6 +341,10 @@ CHECKED = ("JSON.stringify([].slice.call(document.querySelectorAll('#dialogs inp
            ".filter(function (i) { return i.checked; })"
            ".map(function (i) { return i.parentNode.textContent.trim(); }))")
 PREFERENCES = (235, 470)  # the menu bar's button, in frame pixels at scale 1
+DIALOG_TEXT = "document.getElementById('dialogs').innerText"
+CAPTURING = "%s.indexOf('Changing Key Settings') >= 0" % DIALOG_TEXT
+KEYS = [("ArrowLeft", "ArrowLeft", 37), ("ArrowRight", "ArrowRight", 39), ("Space", " ", 32)]
+KEY_NAMES = ["<Left Arrow>", "<Right Arrow>", "<Space>"]
 
 
 def live_play(browser, server, failures):
@@ -351,10 +355,25 @@ def live_play(browser, server, failures):
         failures.append("a click on PREFERENCES opened no dialog")
         return
     print("live click on PREFERENCES: the dialog opened")
-    # Another ship and no sound effects, by clicks; OK saves them.
-    for text in ("Firebird", "Sound Effects", "OK"):
+    # Another ship and no sound effects, by clicks.
+    for text in ("Firebird", "Sound Effects"):
         browser.click_control(text)
         time.sleep(0.3)
+    # New keys: the capture shows over the dialog and takes three presses.
+    browser.click_control("Change Key Settings...")
+    if not browser.wait_true(CAPTURING, 15):
+        failures.append("Change Key Settings... showed no key capture")
+        return
+    for code, key, vk in KEYS:
+        browser.key("rawKeyDown", code, key, vk)
+        time.sleep(0.2)
+        browser.key("keyUp", code, key, vk)
+        time.sleep(0.2)
+    if not browser.wait_true("!(%s)" % CAPTURING, 15):
+        failures.append("the key capture did not end after three keys: %r"
+                        % browser.evaluate(DIALOG_TEXT))
+        return
+    browser.click_control("OK")
     if not browser.wait_true("!document.querySelector('#dialogs [role=dialog]')", 15):
         failures.append("OK did not close the Preferences dialog")
         return
@@ -373,7 +392,11 @@ def live_play(browser, server, failures):
     if "Firebird" not in checked or "Sound Effects" in checked or "Music" not in checked:
         failures.append("Preferences after a reload: checked %s, expected Firebird and Music "
                         "without Sound Effects" % checked)
-    print("preferences after a reload: %s" % checked)
+    text = browser.evaluate(DIALOG_TEXT)
+    if not all(name in text for name in KEY_NAMES):
+        failures.append("the keys after a reload are not %s: %r" % (KEY_NAMES, text))
+    print("preferences after a reload: %s, keys %s" % (
+        checked, [n for n in KEY_NAMES if n in text]))
     browser.click_control("OK")
     if not browser.wait_true("!document.querySelector('#dialogs [role=dialog]')", 15):
         failures.append("OK did not close the Preferences dialog after the reload")
