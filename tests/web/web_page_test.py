@@ -163,6 +163,7 @@ class Browser:
         self.lock = threading.Condition()
         self.next_id = 0
         self.console = []
+        self.context = None
         threading.Thread(target=self._read, daemon=True).start()
         target = next(t for t in self.call("Target.getTargets")["targetInfos"] if t["type"] == "page")
         self.session = self.call("Target.attachToTarget",
@@ -186,9 +187,16 @@ class Browser:
                 with self.lock:
                     if "id" in msg:
                         self.replies[msg["id"]] = msg
+                    elif msg.get("method") == "Runtime.executionContextCreated":
+                        context = msg["params"]["context"]
+                        if context.get("auxData", {}).get("isDefault"):
+                            self.context = context["id"]
                     elif msg.get("method") == "Runtime.consoleAPICalled":
-                        args = msg["params"].get("args", [])
-                        self.console.append(" ".join(str(a.get("value", "")) for a in args))
+                        # A page still running while the next one loads
+                        # (a live game, say) is not the page asked for.
+                        if msg["params"].get("executionContextId") == self.context:
+                            args = msg["params"].get("args", [])
+                            self.console.append(" ".join(str(a.get("value", "")) for a in args))
                     self.lock.notify_all()
         with self.lock:
             self.lock.notify_all()
@@ -347,7 +355,7 @@ KEYS = [("ArrowLeft", "ArrowLeft", 37), ("ArrowRight", "ArrowRight", 39), ("Spac
 KEY_NAMES = ["<Left Arrow>", "<Right Arrow>", "<Space>"]
 
 
-def live_play(browser, server, failures):
+def live_play(browser, server, failures, zentrova, tmp):
     """The title page as a player meets it: menu, dialog, game, sound."""
     # A click on PREFERENCES opens the dialog as HTML over the canvas.
     browser.click(*PREFERENCES)
@@ -401,6 +409,27 @@ def live_play(browser, server, failures):
     if not browser.wait_true("!document.querySelector('#dialogs [role=dialog]')", 15):
         failures.append("OK did not close the Preferences dialog after the reload")
         return
+
+    # Alt+Enter puts the game in a window elsewhere on its desktop; the menu
+    # bar still answers where the canvas shows it: NEXT SCREEN.
+    ref = os.path.join(tmp, "next")
+    os.makedirs(ref)
+    headless(zentrova, os.path.join(ref, "config"), ref,
+             "500 key down MENU\n520 key down RETURN\n560 key up RETURN\n580 key up MENU\n"
+             "1000 mouse move 400 470\n1030 mouse down\n1090 mouse up\n2000 shot next.png\n")
+    browser.key("rawKeyDown", "AltLeft", "Alt", 18)
+    browser.key("rawKeyDown", "Enter", "Enter", 13)
+    time.sleep(0.2)
+    browser.key("keyUp", "Enter", "Enter", 13)
+    browser.key("keyUp", "AltLeft", "Alt", 18)
+    time.sleep(0.5)
+    browser.click(400, 470)
+    time.sleep(1)
+    browser.screenshot(os.path.join(tmp, "next.png"))
+    diff = compare_frames(os.path.join(ref, "next.png"), os.path.join(tmp, "next.png"))
+    if diff:
+        failures.append("NEXT SCREEN after Alt+Enter: " + diff)
+    print("NEXT SCREEN after Alt+Enter: %s" % (diff or "equal"))
 
     # SHIFT + SPACE starts a game without the introduction; the keys are the
     # page's first gesture of its own, so the sound starts now.
@@ -485,7 +514,7 @@ def main():
             if diff:
                 failures.append("title frame: " + diff)
             print("title frame: %s" % (diff or "equal"))
-            live_play(browser, server, failures)
+            live_play(browser, server, failures, zentrova, tmp)
 
         # A scripted game: the same trace as the headless backend.
         game = os.path.join(tmp, "game")

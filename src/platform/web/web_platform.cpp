@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -176,6 +177,19 @@ void WebPlatform::PostMessage(const Message& message) {
     return;
   }
   HeadlessPlatform::PostMessage(message);
+}
+
+bool WebPlatform::SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width,
+                               int32_t height, uint32_t flags) {
+  if (!HeadlessPlatform::SetWindowPos(window, x, y, width, height, flags)) return false;
+  // No window manager repaints a moved window here: without a paint the
+  // canvas would go on showing, and the mouse aiming at, the frame's old
+  // place until the game next draws (the title never does by itself).
+  if (live_ && std::none_of(queue_.begin(), queue_.end(), [&](const Message& m) {
+        return m.message == kMsgPaint && m.window == window;
+      }))
+    HeadlessPlatform::PostMessage(Message{window, kMsgPaint, 0, 0});
+  return true;
 }
 
 // --- Cursor and gamepad -----------------------------------------------------------------

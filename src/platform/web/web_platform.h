@@ -30,6 +30,8 @@ class WebPlatform final : public headless::HeadlessPlatform {
   bool PeekMessage(Message* message) override;
   bool GetMessage(Message* message) override;
   void PostMessage(const Message& message) override;
+  bool SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width, int32_t height,
+                    uint32_t flags) override;
   int32_t ShowCursor(bool show) override;
   bool ClipCursor(const Rect* screenRect) override;
   bool JoystickGetCaps(JoystickCaps* caps) override;
