@@ -192,11 +192,9 @@ class Browser:
                         if context.get("auxData", {}).get("isDefault"):
                             self.context = context["id"]
                     elif msg.get("method") == "Runtime.consoleAPICalled":
-                        # A page still running while the next one loads
-                        # (a live game, say) is not the page asked for.
-                        if msg["params"].get("executionContextId") == self.context:
-                            args = msg["params"].get("args", [])
-                            self.console.append(" ".join(str(a.get("value", "")) for a in args))
+                        args = msg["params"].get("args", [])
+                        self.console.append((msg["params"].get("executionContextId"),
+                                             " ".join(str(a.get("value", "")) for a in args)))
                     self.lock.notify_all()
         with self.lock:
             self.lock.notify_all()
@@ -230,7 +228,7 @@ class Browser:
         """Waits until a console line satisfies predicate; False on timeout."""
         deadline = time.time() + timeout
         with self.lock:
-            while not any(predicate(l) for l in self.console):
+            while not any(predicate(l) for l in self._current()):
                 left = deadline - time.time()
                 if left <= 0:
                     return False
@@ -239,7 +237,12 @@ class Browser:
 
     def lines(self):
         with self.lock:
-            return list(self.console)
+            return self._current()
+
+    def _current(self):
+        # A page still running while the next one loads (a live game, say)
+        # goes on writing lines: only the page asked for counts.
+        return [text for context, text in self.console if context == self.context]
 
     def screenshot(self, path):
         data = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
