@@ -366,6 +366,20 @@ def live_play(browser, server, failures, zentrova, tmp):
         failures.append("a click on PREFERENCES opened no dialog")
         return
     print("live click on PREFERENCES: the dialog opened")
+    # A question over the dialog: Escape answers No and leaves Preferences open.
+    browser.click_control("Clear Hall of Fame...")
+    if not browser.wait_true("%s.indexOf('Hall of Fame?') >= 0" % DIALOG_TEXT, 15):
+        failures.append("Clear Hall of Fame... asked nothing")
+        return
+    browser.key("rawKeyDown", "Escape", "Escape", 27)
+    browser.key("keyUp", "Escape", "Escape", 27)
+    if not browser.wait_true("%s.indexOf('Hall of Fame?') < 0" % DIALOG_TEXT, 15):
+        failures.append("Escape did not answer the question")
+        return
+    if not browser.evaluate(DIALOG_OPEN):
+        failures.append("answering the question closed Preferences")
+        return
+
     # Another ship and no sound effects, by clicks.
     for text in ("Firebird", "Sound Effects"):
         browser.click_control(text)
