@@ -278,6 +278,13 @@ TEST_F(SettingsTest, ARecordUnreadableAtStartKeepsItsHallOfFame) {
   std::vector<uint8_t> record = SampleRecord();
   std::fill(record.begin() + 766, record.end(), 0);
   Store(record);
+  // The undefined-behaviour checker needs descriptors the first time it sees
+  // an object's type behind a virtual call: let it meet the window and the
+  // backend while it still can.
+  uint32_t style = 0;
+  static_cast<IStdWindow*>(gMainWindow)->GetStyle(&style);
+  std::vector<uint8_t> unused;
+  platform::Os().StoreRead("Software", "Nothing", &unused);
   // CI may run with stdin closed: fill the table from a descriptor we own.
   const int base = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(base, 0);
