@@ -59,6 +59,7 @@ bool GameStopping() { return abortGame || QuitRequested; }
 
 Status GameInit() {
   ResetGameState();
+  hudLayout = HudLayout{};
   startWave = 1;
   return S_OK;
 }

@@ -216,6 +216,7 @@ void FormatRow(int32_t r, Row* row) {
 
 Status HallOfFameInit() {
   HighlightedEntry = -1;
+  ResetHallOfFameCount();
   ResetHallOfFame();
   return S_OK;
 }
@@ -251,6 +252,8 @@ void ResetHallOfFame() {
 }
 
 int32_t HallOfFameResetCount() { return resetCount; }
+
+void ResetHallOfFameCount() { resetCount = 0; }
 
 void DefaultHallOfFameImage(uint8_t image[kHallOfFameBytes]) {
   HallOfFameEntry table[kHallOfFameSize];

@@ -27,6 +27,8 @@ void ResetHallOfFame();
 // How many times the table was reset to the defaults (the Preferences'
 // clearing among them).
 int32_t HallOfFameResetCount();
+// Counts from zero again, as at program start (the module's init calls it).
+void ResetHallOfFameCount();
 int32_t SubmitScore(int32_t score);
 void EnterName(int32_t score, HallOfFameEntry* entry, int32_t index);
 void DrawHallOfFame();

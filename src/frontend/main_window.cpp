@@ -2,6 +2,7 @@
 #include "frontend/main_window.h"
 
 #include "base/game_utils.h"
+#include "input/input.h"
 #include "runtime/runtime.h"
 
 IStdWindow* gMainWindow = nullptr;
@@ -15,6 +16,7 @@ constexpr uint32_t kFirstMenuString = 7;  // "QUIT", then the other three in ord
 }  // namespace
 
 Status MainWindowInit() {
+  ResetInput();
   char title[256];
   LoadGameString(kTitleString, title, sizeof title);
 

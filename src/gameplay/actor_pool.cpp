@@ -4,6 +4,7 @@
 #include "base/game_state.h"
 #include "base/game_utils.h"
 #include "display/sprite_wrappers.h"
+#include "gameplay/enemy_kinds.h"
 #include "gameplay/enemy_shots.h"
 #include "gameplay/explosions.h"
 #include "gameplay/hud.h"
@@ -31,6 +32,7 @@ int32_t FreshFireDelay() {
 
 Status ActorsInit() {
   ResetActors();
+  ResetFormationPace();
   return S_OK;
 }
 

@@ -7,6 +7,12 @@ int32_t circuitSpeedX, circuitSpeedY, circuitThreshold;
 int32_t circuitRight, circuitBottom;
 int32_t orbitSpeed, orbitThreshold;
 
+void ResetFormationPace() {
+  circuitSpeedX = circuitSpeedY = circuitThreshold = 0;
+  circuitRight = circuitBottom = 0;
+  orbitSpeed = orbitThreshold = 0;
+}
+
 namespace {
 
 int32_t S(int32_t a) { return DirectionTable[a].s; }

@@ -16,6 +16,8 @@ struct EnemyKind {
 extern int32_t circuitSpeedX, circuitSpeedY, circuitThreshold;
 extern int32_t circuitRight, circuitBottom;
 extern int32_t orbitSpeed, orbitThreshold;
+// All zero, as at program start; the actors module's init calls it.
+void ResetFormationPace();
 
 // Spawners. Ring, orbiter, looper and swayer actors get no position: their
 // pattern computes it every frame (see PlaceForFirstFrame).

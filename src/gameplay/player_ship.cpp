@@ -84,8 +84,13 @@ void FillHud(const Rect& r, uint8_t colour) { gCanvas->FillBox(&r, colour); }
 }  // namespace
 
 Status ShipInit() {
-  // The model starts at 0 by its initializer: the settings module, which
-  // starts before this one, has already applied the stored model.
+  // The model and control mode are the settings module's to reset and load,
+  // and it starts before this one: they stay.
+  shipFlags &= static_cast<uint8_t>(kShipAutoDevice);
+  overheatTime = 0;
+  blinkDelay = 0;
+  mouseMark = Point{};
+  stickMark = Point{};
   ResetShip();
   shipFlags |= kShipOverheatShown;
   return S_OK;
@@ -145,6 +150,12 @@ void SetShipModel(int32_t model) {
 }
 
 int32_t GetShipModel() { return shipModel; }
+
+void ResetShipChoice() {
+  shipModel = 0;
+  shipFlags &= static_cast<uint8_t>(~kShipAutoDevice);
+  controlFn = MouseControl;
+}
 
 void SetControlMode(int32_t mode) {
   if (mode == 0) {

@@ -37,6 +37,9 @@ Status ShipInit();
 void ShipShutdown();
 
 void ResetShip();
+// The stored choices (model, control mode) as at program start; the settings
+// module's init calls it before it applies the record.
+void ResetShipChoice();
 void UpdateShip();
 void DrawShip();
 void DrawShipAt(int32_t x, int32_t y);

@@ -24,6 +24,9 @@ void PlotStars(bool erase) {
 Status StarfieldInit() {
   Starfield = static_cast<Star*>(GameAlloc(sizeof(Star) * kStarCount));
   if (!Starfield) return E_OUTOFMEMORY;
+  // The stars are the random numbers' first user: every run draws them
+  // from the same sequence.
+  ResetRandom16();
   ResetStars();
   return S_OK;
 }

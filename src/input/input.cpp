@@ -2,7 +2,9 @@
 // straight from the platform, and the mouse as the display sees it.
 #include "input/input.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "base/game_utils.h"
 #include "display/screen.h"
@@ -157,4 +159,12 @@ void MoveMouse(int32_t x, int32_t y) {
   if (!gMouse) return;
   Point p{x, y};
   gMouse->SetPosition(&p);
+}
+
+void ResetInput() {
+  std::fill(std::begin(KeySnapshot), std::end(KeySnapshot), uint8_t{0});
+  QuitRequested = 0;
+  joystickAvailable = false;
+  joystickRange = 0;
+  joystickMin = 0;
 }

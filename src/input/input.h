@@ -8,6 +8,10 @@
 extern uint8_t KeySnapshot[256];
 extern int32_t QuitRequested;
 
+// Back to the state at program start: no key down, no quit asked, no
+// joystick found. The main window's init calls it, as its messages feed input.
+void ResetInput();
+
 // Virtual-key codes the game names.
 enum : int32_t {
   kKeyBack = 8, kKeyTab = 9, kKeyReturn = 13, kKeyShift = 16, kKeyControl = 17, kKeyMenu = 18,

@@ -217,6 +217,12 @@ Status SaveSettings() {
 }
 
 Status SettingsInit() {
+  // A record that lacks a value leaves the start-up one in place.
+  ResetSettingValues();
+  ResetShipChoice();
+  syncedRecord = SettingsRecord{};
+  synced = false;
+  syncedResets = 0;
   LoadSettings();
   return S_OK;  // start-up never fails here
 }

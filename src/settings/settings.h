@@ -14,6 +14,9 @@ extern int32_t MusicOn;
 extern int32_t SoundtrackIndex;
 extern int32_t StretchSetting;
 
+// The values above as at program start (the module's init calls it).
+void ResetSettingValues();
+
 constexpr int kSettingsRecordSize = 1278;
 
 Status SettingsInit();
