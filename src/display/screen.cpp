@@ -1,4 +1,4 @@
-// Module 3: creates the display, attaches it to the main window, sets up the
+// Creates the display, attaches it to the main window, sets up the
 // back buffer, dirty list, font and palette, and publishes the interfaces.
 #include "display/screen.h"
 

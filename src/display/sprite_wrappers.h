@@ -10,6 +10,6 @@ void PutSprite16(int32_t x, int32_t y, int32_t index);
 void PutSprite8(int32_t x, int32_t y, int32_t index);
 void ClearSprites();
 
-// Module 10: loads SP16 1000 and SP08 1000 into the sprite interface.
+// Loads SP16 1000 and SP08 1000 into the sprite interface.
 Status SpriteBanksInit();
 void SpriteBanksShutdown();

@@ -1,4 +1,4 @@
-// Module 2: the main window, the 256-colour mode and the menu bar.
+// The main window, the 256-colour mode and the menu bar.
 #include "frontend/main_window.h"
 
 #include "base/game_utils.h"

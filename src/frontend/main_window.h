@@ -1,4 +1,4 @@
-// Module 2: the main window, the 256-colour mode and the menu bar.
+// The main window, the 256-colour mode and the menu bar.
 #pragma once
 
 #include "frontend/buttons.h"

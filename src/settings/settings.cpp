@@ -1,4 +1,4 @@
-// Module 5: the settings record in the per-user store.
+// The settings record in the per-user store.
 #include "settings/settings.h"
 
 #include <cstdio>
