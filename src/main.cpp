@@ -21,7 +21,7 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "usage: zentrova [-h|--help] [--version] [--headless] [--script FILE]\n"
                "                [--audio-out FILE.wav] [--trace FILE] [--max-frames N]\n"
-               "                [--record FILE] [--play FILE] [--timedemo FILE]\n"
+               "                [--record FILE] [--play FILE] [--timedemo FILE] [--scale N]\n"
                "\n"
                "  -h, --help         show this help and exit\n"
                "  --version          show the version and exit\n"
@@ -32,7 +32,9 @@ void PrintUsage(FILE* out) {
                "  --max-frames N     close after N frames\n"
                "  --record FILE      write everything the run reads as input to FILE\n"
                "  --play FILE        play the run recorded in FILE\n"
-               "  --timedemo FILE    play FILE headless as fast as possible and print the speed\n");
+               "  --timedemo FILE    play FILE headless as fast as possible and print the speed\n"
+               "  --scale N          show each pixel as N x N on the monitor (1 to 8;\n"
+               "                     by default the largest at which 640 x 480 fits)\n");
 }
 
 // `detail` comes from the command line: it is shown escaped and cut short.
@@ -91,7 +93,7 @@ int main(int argc, char** argv) {
     std::string a = argv[i];
     bool takesValue = a == "--script" || a == "--audio-out" || a == "--trace" ||
                       a == "--max-frames" || a == "--record" || a == "--play" ||
-                      a == "--timedemo";
+                      a == "--timedemo" || a == "--scale";
     if (takesValue && i + 1 >= argc) return UsageError("missing value for ", a);
     if (takesValue && argv[i + 1][0] == '\0') return UsageError("empty value for ", a);
     if (a == "--help" || a == "-h") {
@@ -112,6 +114,12 @@ int main(int argc, char** argv) {
       if (!playPath.empty()) return UsageError("only one of --play and --timedemo", "");
       playPath = argv[++i];
       timedemo = a == "--timedemo";
+    } else if (a == "--scale") {
+      int64_t n = 0;
+      if (!ParseCount(argv[++i], &n) || n < 1 || n > 8) {
+        return UsageError("bad value for --scale: ", argv[i]);
+      }
+      options.scale = static_cast<int32_t>(n);
     } else if (a == "--max-frames") {
       if (!ParseCount(argv[++i], &options.maxFrames)) {
         return UsageError("bad value for --max-frames: ", argv[i]);

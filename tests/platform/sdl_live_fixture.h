@@ -31,9 +31,17 @@ class SdlLiveWindow : public ::testing::Test {
   void SetUp() override {
     if (!std::getenv("ZT_SDL_LIVE")) GTEST_SKIP() << "runs under Xvfb from sdl_smoke";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    Start(Options{});
+    Start(LiveOptions());
   }
   void TearDown() override { Stop(); }
+
+  // Real pixels count as desktop pixels in these tests: scale 1, whatever
+  // the display's size would pick.
+  static Options LiveOptions() {
+    Options o;
+    o.scale = 1;
+    return o;
+  }
 
   void Start(const Options& options) {
     started = Clock::now();

@@ -17,6 +17,9 @@
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
 
+#include <chrono>
+#include <thread>
+
 namespace platform {
 namespace {
 
@@ -62,7 +65,7 @@ class SdlLiveTest : public ::testing::Test {
     if (!std::getenv("ZT_SDL_LIVE")) GTEST_SKIP() << "runs under Xvfb from sdl_smoke";
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     std::string error;
-    ASSERT_TRUE(Init(Options{}, &error)) << error;
+    ASSERT_TRUE(Init(StartOptions(), &error)) << error;
     started = true;
     gSeen.clear();
     atom = Os().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
@@ -88,6 +91,12 @@ class SdlLiveTest : public ::testing::Test {
       for (int x = 0; x < 640; ++x) bits[y * 640 + x] = x < 320 ? 10 : 11;
     bits[0] = 255;
     back->Unlock();
+  }
+  // Scale 1: these tests count real pixels as the desktop's own.
+  virtual Options StartOptions() {
+    Options o;
+    o.scale = 1;
+    return o;
   }
   void TearDown() override {
     if (back) back->Release();
@@ -563,6 +572,95 @@ TEST_F(SdlLiveTest, ClosingWhileADialogRunsEndsItAndThenTheProgram) {
   EXPECT_FALSE(Os().GetMessage(&m));
   EXPECT_EQ(m.message, kMsgQuit);
   window = 0;
+}
+
+// Waiting for input costs nothing: polls that find nothing while no frame
+// is being shown sleep until an event comes, and show nothing themselves.
+TEST_F(SdlLiveTest, NothingIsPresentedWhileTheTitleWaits) {
+  Present();
+  Drain();
+  int64_t shown = sdl::PresentedFrameCount();
+  auto start = std::chrono::steady_clock::now();
+  int polls = 0;
+  Message m;
+  while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
+    while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+    ++polls;
+  }
+  EXPECT_EQ(sdl::PresentedFrameCount(), shown);
+  // A spinning poll would come round thousands of times.
+  EXPECT_LT(polls, 30);
+}
+
+TEST_F(SdlLiveTest, ALateFrameSkipsItsPresentButNotItsLogic) {
+  Present();
+  int64_t shown = sdl::PresentedFrameCount();
+  // The next blank was due 16.7 ms after the first: this frame is late.
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  auto before = std::chrono::steady_clock::now();
+  Present();
+  auto waited = std::chrono::steady_clock::now() - before;
+  EXPECT_EQ(sdl::PresentedFrameCount(), shown);
+  // Its logic was not held back for a blank it had already missed.
+  EXPECT_LT(waited, std::chrono::milliseconds(16));
+  // A frame on time is shown again.
+  for (int i = 0; i < 4 && sdl::PresentedFrameCount() == shown; ++i) Present();
+  EXPECT_GT(sdl::PresentedFrameCount(), shown);
+}
+
+// At the automatic scale on the 1280 x 1024 display of the smoke run (2),
+// the game sees a 640 x 512 desktop; its full screen shows the frame at
+// twice its size, centred, and the pointer maps back to desktop pixels.
+class SdlLiveScaledTest : public SdlLiveTest {
+ protected:
+  Options StartOptions() override { return Options{}; }
+};
+
+TEST_F(SdlLiveScaledTest, FullScreenShowsTheFrameAtTwiceItsSizeCentred) {
+  ASSERT_EQ(Os().ScreenWidth(), 640);
+  ASSERT_EQ(Os().ScreenHeight(), 512);
+  Os().SetWindowStyle(window, 0);
+  Os().SetWindowPos(window, 0, 0, 640, 512, kPosShowWindow);
+  auto presentCentred = [&] {
+    device->WaitForVerticalBlank();
+    primary->Blt({0, 16, 640, 496}, back, {0, 0, 640, 480});
+    device->Flush();
+  };
+  Picture pic;
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    for (int i = 0; i < 10; ++i) {
+      Message m;
+      while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+      presentCentred();
+    }
+    pic = Capture("zt_sdl_scaled.png");
+    if (pic.width == 1280 && pic.height == 1024 && pic.At(1279, 991) != 0) break;
+  }
+  ASSERT_EQ(pic.width, 1280);
+  ASSERT_EQ(pic.height, 1024);
+  // Virtual (0, 16) is real (0, 32): the white pixel is a 2 x 2 square.
+  for (auto [x, y] : {std::pair{0, 32}, std::pair{1, 33}}) EXPECT_EQ(pic.At(x, y), 0xFFFFFFu);
+  EXPECT_EQ(pic.At(2, 32), 0xFF0000u);
+  EXPECT_EQ(pic.At(639, 991), 0xFF0000u);
+  EXPECT_EQ(pic.At(640, 32), 0x0000FFu);
+  EXPECT_EQ(pic.At(1279, 991), 0x0000FFu);
+  EXPECT_EQ(pic.At(640, 31), 0x000000u);   // bar above
+  EXPECT_EQ(pic.At(640, 992), 0x000000u);  // and below
+
+  Drain();
+  SDL_Event e{};
+  e.type = SDL_MOUSEMOTION;
+  e.motion.x = 201;
+  e.motion.y = 101;
+  SDL_PushEvent(&e);
+  std::vector<Message> got = Drain();
+  Message last{};
+  for (const Message& m : got)
+    if (m.message == kMsgMouseMove) last = m;
+  EXPECT_EQ(last.lParam, PackPoint(100, 50));
+  Point p;
+  Os().GetCursorPos(&p);
+  EXPECT_EQ(p, (Point{100, 50}));
 }
 
 }  // namespace

@@ -84,7 +84,7 @@ DialogTemplate KeysDialog() {
 TEST_F(SdlLiveWaits, ASignalEndsTheKeyCaptureAndTheDialogAroundIt) {
   for (int sig : kSignals) {
     SCOPED_TRACE(sig);
-    if (!running) Start(Options{});
+    if (!running) Start(LiveOptions());
     gCaptureSignal = sig;
     gCaptureSawQuit = false;
     // Should the dialog outlive the quit, a second close request is what
@@ -107,7 +107,7 @@ TEST_F(SdlLiveWaits, ASignalEndsTheKeyCaptureAndTheDialogAroundIt) {
 TEST_F(SdlLiveWaits, ASignalAnswersAMessageBoxAndEndsTheProgram) {
   for (int sig : kSignals) {
     SCOPED_TRACE(sig);
-    if (!running) Start(Options{});
+    if (!running) Start(LiveOptions());
     auto t = Clock::now();
     {
       LaterSignal later(sig, 200);
@@ -124,7 +124,7 @@ TEST_F(SdlLiveWaits, ASignalAnswersAMessageBoxAndEndsTheProgram) {
 TEST_F(SdlLiveWaits, ASignalEndsTheWaitInTheBackground) {
   for (int sig : kSignals) {
     SCOPED_TRACE(sig);
-    if (!running) Start(Options{});
+    if (!running) Start(LiveOptions());
     LaterSignal later(sig, 200);
     auto t = Clock::now();
     Message m;
@@ -142,7 +142,7 @@ TEST_F(SdlLiveWaits, ASignalEndsTheWaitInTheBackground) {
 
 TEST_F(SdlLiveWaits, MaxFramesEndsARunThatWaitsForNoBlank) {
   Stop();
-  Options options;
+  Options options = LiveOptions();
   options.maxFrames = 30;  // half a second
   Start(options);
   // As on the title screen: only events, never a vertical blank.

@@ -118,8 +118,11 @@ void SdlPlatform::ReadDesktop() {
   SDL_GetDisplayBounds(displayIndex_, &bounds);
   desktopX_ = bounds.x;
   desktopY_ = bounds.y;
-  desktopWidth_ = bounds.w;
-  desktopHeight_ = bounds.h;
+  monitorWidth_ = bounds.w;
+  monitorHeight_ = bounds.h;
+  scale_ = EffectiveScale(options_.scale, bounds.w, bounds.h);
+  desktopWidth_ = VirtualLength(bounds.w, scale_);
+  desktopHeight_ = VirtualLength(bounds.h, scale_);
   SDL_DisplayMode mode{};
   if (SDL_GetDesktopDisplayMode(displayIndex_, &mode) == 0) {
     desktopBits_ = SDL_BYTESPERPIXEL(mode.format) * 8;

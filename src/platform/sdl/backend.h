@@ -15,6 +15,7 @@
 #include "platform/platform.h"
 #include "platform/window_registry.h"
 #include "platform/sdl/close_signals.h"
+#include "platform/sdl/display_scale.h"
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/gl_presenter.h"
 #include "platform/sdl/imgui_dialogs.h"
@@ -226,6 +227,13 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool Pop(Message* message);
   Point WindowToClient(int32_t x, int32_t y);
   Point ScreenToWindowPoint(int32_t x, int32_t y);
+  // Where the virtual desktop lies on the monitor, and the client area in
+  // the window: at scale N, each virtual pixel is N x N real ones.
+  ScaleMap DesktopScaleMap() const { return DesktopMap(monitorWidth_, monitorHeight_, scale_); }
+  ScaleMap WindowMap() const {
+    ScaleMap m = DesktopScaleMap();
+    return fullscreenDesktop_ ? m : ScaleMap{scale_, 0, 0};
+  }
   Viewport StretchView(int32_t width, int32_t height) const {
     return FitAspect(screen_->width, screen_->height, width, height);
   }
@@ -279,6 +287,9 @@ class SdlPlatform final : public Platform, public ScreenHost {
   int displayIndex_ = 0;
   int32_t desktopX_ = 0, desktopY_ = 0, desktopWidth_ = 0, desktopHeight_ = 0;
   int32_t desktopBits_ = 32;
+  // The monitor in real pixels; the desktop above is it divided by scale_.
+  int32_t monitorWidth_ = 0, monitorHeight_ = 0;
+  int32_t scale_ = 1;
 
   std::deque<Message> queue_;
   KeyboardState keys_;

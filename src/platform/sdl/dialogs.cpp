@@ -9,7 +9,7 @@ bool SdlPlatform::StartPainter() {
   if (painter_.Started()) return true;
   if (painterFailed_) return false;
   std::string error;
-  if (!painter_.Init(window_, gl_, &error)) {
+  if (!painter_.Init(window_, gl_, scale_, &error)) {
     std::fprintf(stderr, "zentrova: dialogs cannot be shown: %s\n", error.c_str());
     painterFailed_ = true;
     return false;

@@ -51,7 +51,7 @@ bool SdlPlatform::WaitEvent(SDL_Event* e, int ms) {
 
 Point SdlPlatform::WindowToClient(int32_t x, int32_t y) {
   if (!Main()) return {x, y};
-  if (!Stretched()) return {x, y};
+  if (!Stretched()) return WindowMap().ToVirtual(x, y);
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   Point p = WindowToScreen(StretchView(ww, wh), screen_->width, screen_->height, x, y);
@@ -60,7 +60,7 @@ Point SdlPlatform::WindowToClient(int32_t x, int32_t y) {
 
 Point SdlPlatform::ScreenToWindowPoint(int32_t x, int32_t y) {
   if (!Main()) return {x, y};
-  if (!Stretched()) return {x - Main()->rect.left, y - Main()->rect.top};
+  if (!Stretched()) return WindowMap().ToReal(Point{x - Main()->rect.left, y - Main()->rect.top});
   int ww = 0, wh = 0;
   SDL_GetWindowSize(window_, &ww, &wh);
   return ScreenToWindow(StretchView(ww, wh), screen_->width, screen_->height, x, y);
@@ -137,19 +137,21 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MOVED:
       if (main && !fullscreenDesktop_) {
         int32_t width = main->rect.Width(), height = main->rect.Height();
-        main->rect.left = e.data1 - desktopX_;
-        main->rect.top = e.data2 - desktopY_;
+        Point at = DesktopScaleMap().ToVirtual(e.data1 - desktopX_, e.data2 - desktopY_);
+        main->rect.left = at.x;
+        main->rect.top = at.y;
         main->rect.right = main->rect.left + width;
         main->rect.bottom = main->rect.top + height;
       }
       if (clipping_) ApplyClip();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-      if (main && !fullscreenDesktop_ &&
-          (e.data1 != main->rect.Width() || e.data2 != main->rect.Height())) {
-        main->rect.right = main->rect.left + e.data1;
-        main->rect.bottom = main->rect.top + e.data2;
-        Post(kMsgSize, main->maximized ? 2 : 0, PackSize(e.data1, e.data2));
+      if (main && !fullscreenDesktop_) {
+        int32_t width = VirtualLength(e.data1, scale_), height = VirtualLength(e.data2, scale_);
+        if (width == main->rect.Width() && height == main->rect.Height()) break;
+        main->rect.right = main->rect.left + width;
+        main->rect.bottom = main->rect.top + height;
+        Post(kMsgSize, main->maximized ? 2 : 0, PackSize(width, height));
       }
       if (clipping_) ApplyClip();
       break;
@@ -291,9 +293,10 @@ void SdlPlatform::ApplyClip() {
   if (Stretched()) {
     r = ScreenRectToWindow(StretchView(ww, wh), screen_->width, screen_->height, clip_);
   } else {
-    WindowRecord* main = Main();
-    r = {r.left - main->rect.left, r.top - main->rect.top, r.right - main->rect.left,
-         r.bottom - main->rect.top};
+    // Every real pixel of the confining virtual pixels.
+    const Rect& client = Main()->rect;
+    r = WindowMap().ToReal(Rect{r.left - client.left, r.top - client.top,
+                                r.right - client.left, r.bottom - client.top});
   }
   r = Intersect(r, {0, 0, ww, wh});
   if (IsEmpty(r)) return;

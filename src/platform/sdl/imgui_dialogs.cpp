@@ -9,6 +9,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdio>
 #include <set>
 
@@ -32,7 +33,7 @@ void ListRows(const LiveDialog& d, const LiveControl& c, std::vector<DialogInput
 
 }  // namespace
 
-bool ImguiDialogs::Init(SDL_Window* window, void* glContext, std::string* error) {
+bool ImguiDialogs::Init(SDL_Window* window, void* glContext, int scale, std::string* error) {
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
@@ -52,17 +53,7 @@ bool ImguiDialogs::Init(SDL_Window* window, void* glContext, std::string* error)
   style.FramePadding = ImVec2(4, 1);
   style.Colors[ImGuiCol_WindowBg].w = 1.0f;
   style.Colors[ImGuiCol_PopupBg].w = 1.0f;
-  // A proportional sans face close to the metrics the templates were laid
-  // out for; ImGui's own fixed-width font is too wide for some of the texts.
-  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                           "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
-                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
-    if (std::FILE* f = std::fopen(path, "rb")) {
-      std::fclose(f);
-      if (io.Fonts->AddFontFromFileTTF(path, 13.0f)) break;
-    }
-  }
+  LoadFont(std::max(scale, 1));
   if (!ImGui_ImplSDL2_InitForOpenGL(window, glContext) ||
       !ImGui_ImplOpenGL3_Init("#version 330 core")) {
     *error = "dialog renderer did not start";
@@ -282,12 +273,55 @@ void ImguiDialogs::DrawMessageBox(MessageBoxState& box) {
   ImGui::End();
 }
 
+// A proportional sans face close to the metrics the templates were laid out
+// for; ImGui's own fixed-width font is too wide for some of the texts.
+void ImguiDialogs::LoadFont(int scale) {
+  // The face is rasterised at the real size and laid out at the virtual
+  // one, so that text stays sharp at any scale.
+  ImGuiIO& io = ImGui::GetIO();
+  io.Fonts->Clear();
+  bool loaded = false;
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf",
+                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+    if (std::FILE* f = std::fopen(path, "rb")) {
+      std::fclose(f);
+      if (io.Fonts->AddFontFromFileTTF(path, 13.0f * static_cast<float>(scale))) {
+        loaded = true;
+        break;
+      }
+    }
+  }
+  if (!loaded) {
+    ImFontConfig config;
+    config.SizePixels = 13.0f * static_cast<float>(scale);
+    io.Fonts->AddFontDefault(&config);
+  }
+  io.FontGlobalScale = 1.0f / static_cast<float>(scale);
+  fontScale_ = scale;
+}
+
 void ImguiDialogs::Draw(DialogManager& dialogs, MessageBoxState* box,
-                        std::vector<DialogInput>* input) {
+                        std::vector<DialogInput>* input, int scale) {
   if (!started_) return;
+  scale = std::max(scale, 1);
+  if (scale != fontScale_) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    LoadFont(scale);
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
   DropStaleIcons(dialogs);
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
+  // Dialogs are laid out on the game's virtual desktop and drawn N times
+  // as large, as the frame is.
+  ImGuiIO& io = ImGui::GetIO();
+  const float n = static_cast<float>(scale);
+  io.DisplaySize = ImVec2(io.DisplaySize.x / n, io.DisplaySize.y / n);
+  io.DisplayFramebufferScale =
+      ImVec2(io.DisplayFramebufferScale.x * n, io.DisplayFramebufferScale.y * n);
+  if (io.MousePos.x > -FLT_MAX) io.MousePos = ImVec2(io.MousePos.x / n, io.MousePos.y / n);
   ImGui::NewFrame();
   const std::vector<LiveDialog>& all = dialogs.Dialogs();
   for (size_t i = 0; i < all.size(); ++i) {

@@ -36,24 +36,28 @@ struct MessageBoxState {
 
 class ImguiDialogs {
  public:
-  bool Init(SDL_Window* window, void* glContext, std::string* error);
+  // scale: the backend's integer scale N (dialogs follow it as the frame does).
+  bool Init(SDL_Window* window, void* glContext, int scale, std::string* error);
   void Shutdown();
   bool Started() const { return started_; }
   void ProcessEvent(const SDL_Event& event);
   // Draws every dialog of the manager (oldest first), then the message box
   // if one is open. Call with the window's GL context current, before the
   // swap.
-  void Draw(DialogManager& dialogs, MessageBoxState* box, std::vector<DialogInput>* input);
+  void Draw(DialogManager& dialogs, MessageBoxState* box, std::vector<DialogInput>* input,
+            int scale);
 
  private:
   void DrawDialog(const LiveDialog& d, bool takesInput, std::vector<DialogInput>* input);
   void DrawControl(const LiveDialog& d, const LiveControl& c, size_t index, float top,
                    std::vector<DialogInput>* input);
   void DrawMessageBox(MessageBoxState& box);
+  void LoadFont(int scale);
   uint32_t IconTexture(DialogHandle dialog, size_t index, const Icon& icon);
   void DropStaleIcons(DialogManager& dialogs);
 
   bool started_ = false;
+  int fontScale_ = 1;
   DialogHandle focused_ = 0;
   std::map<std::pair<DialogHandle, size_t>, uint32_t> icons_;
 };

@@ -73,11 +73,14 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
     presenter_.Draw(*screen_, {0, 0, screen_->width, screen_->height}, StretchView(dw, dh), dw,
                     dh, GlPresenter::Filter::Smooth, damaged);
   } else {
-    presenter_.Draw(*screen_, main->rect, {0, 0, dw, dh}, dw, dh, GlPresenter::Filter::Sharp,
-                    damaged);
+    ScaleMap map = WindowMap();
+    presenter_.Draw(*screen_, main->rect,
+                    {map.offsetX, map.offsetY, main->rect.Width() * map.n,
+                     main->rect.Height() * map.n},
+                    dw, dh, GlPresenter::Filter::Sharp, damaged);
   }
   dialogsDrawn_ = DialogsOpen() && StartPainter();
-  if (dialogsDrawn_) painter_.Draw(Dialogs(), box_, &dialogInput_);
+  if (dialogsDrawn_) painter_.Draw(Dialogs(), box_, &dialogInput_, scale_);
   UpdateCursor();
   lastRenderTicks_ = SDL_GetTicks();
   bool ok = true;

@@ -143,7 +143,7 @@ void SdlPlatform::ApplyGeometry() {
       if (!wmFullScreen_) {
         SDL_SetWindowBordered(window_, SDL_FALSE);
         SDL_SetWindowPosition(window_, desktopX_, desktopY_);
-        SDL_SetWindowSize(window_, desktopWidth_, desktopHeight_);
+        SDL_SetWindowSize(window_, monitorWidth_, monitorHeight_);
       }
     }
     fullscreenDesktop_ = true;
@@ -152,9 +152,9 @@ void SdlPlatform::ApplyGeometry() {
   }
   LeaveFullScreen();
   SDL_SetWindowBordered(window_, bordered ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowSize(window_, w.rect.Width(), w.rect.Height());
-  int32_t x = desktopX_ + w.rect.left, y = desktopY_ + w.rect.top;
-  SDL_SetWindowPosition(window_, x, y);
+  Rect real = DesktopScaleMap().ToReal(w.rect);
+  SDL_SetWindowSize(window_, real.Width(), real.Height());
+  SDL_SetWindowPosition(window_, desktopX_ + real.left, desktopY_ + real.top);
   PlaceClient();
   if (clipping_) ApplyClip();
 }
@@ -165,7 +165,8 @@ void SdlPlatform::ApplyGeometry() {
 void SdlPlatform::PlaceClient() {
   WindowRecord* main = Main();
   if (!main || !(SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN)) return;
-  x11_.MoveClientTo(desktopX_ + main->rect.left, desktopY_ + main->rect.top);
+  Rect real = DesktopScaleMap().ToReal(main->rect);
+  x11_.MoveClientTo(desktopX_ + real.left, desktopY_ + real.top);
 }
 
 void SdlPlatform::LeaveFullScreen() {
