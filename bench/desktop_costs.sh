@@ -12,12 +12,11 @@
 #   2. Pacing: frames of play per wall second and frame-interval percentiles
 #      from the trace's "ms", with and without a busy-loop process beside.
 #   3. Start-up: wall time of a run that ends after its first frame.
-#   4. Sound (when PulseAudio is installed): see bench/sound_latency.sh.
 #
 # usage: bench/desktop_costs.sh [BUILD_DIR]     (make bench runs it)
 # ZT_BENCH_SECONDS (default 20) is the length of each measured stretch,
 # ZT_BENCH_REPEATS (default 2) the rounds of the cost scenarios,
-# ZT_BENCH_PARTS (default "costs pacing startup sound") which parts run.
+# ZT_BENCH_PARTS (default "costs pacing startup") which parts run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -26,7 +25,7 @@ game=$build/zentrova
 bare=$build/bench/bench_bare_gl_window
 seconds=${ZT_BENCH_SECONDS:-20}
 repeats=${ZT_BENCH_REPEATS:-2}
-parts=" ${ZT_BENCH_PARTS:-costs pacing startup sound} "
+parts=" ${ZT_BENCH_PARTS:-costs pacing startup} "
 warmup=3
 hz=$(getconf CLK_TCK)
 
@@ -181,8 +180,4 @@ for _ in 1 2 3 4 5; do
   "$game" --max-frames 1 >/dev/null 2>&1 || true
   echo $(( ($(now_ns) - t0) / 1000000 ))
 done | sort -n | awk '{v[NR] = $1} END {printf "median %d ms (min %d, max %d) including shutdown\n", v[3], v[1], v[5]}'
-fi
-
-if part sound && [ -x "$here/sound_latency.sh" ] && command -v pulseaudio >/dev/null; then
-  "$here/sound_latency.sh" "$build"
 fi

@@ -20,11 +20,13 @@ class AudioOutput {
     want.freq = 22050;
     want.format = AUDIO_U8;
     want.channels = 1;
-    want.samples = 512;  // about 23 ms: short enough for the shot sound to feel instant
+    // About 12 ms: a shot is heard within a frame or so of the click. A
+    // sound server that cannot go that low grants what it can.
+    want.samples = 256;
     want.callback = &AudioOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) {
       *error = SDL_GetError();
       return false;
