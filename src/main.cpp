@@ -21,7 +21,8 @@ void PrintUsage(FILE* out) {
   std::fprintf(out,
                "usage: zentrova [-h|--help] [--version] [--headless] [--script FILE]\n"
                "                [--audio-out FILE.wav] [--trace FILE] [--max-frames N]\n"
-               "                [--record FILE] [--play FILE] [--timedemo FILE] [--scale N]\n"
+               "                [--record FILE] [--play FILE] [--timedemo FILE]\n"
+               "                [--scale N] [--window | --fullscreen]\n"
                "\n"
                "  -h, --help         show this help and exit\n"
                "  --version          show the version and exit\n"
@@ -33,8 +34,12 @@ void PrintUsage(FILE* out) {
                "  --record FILE      write everything the run reads as input to FILE\n"
                "  --play FILE        play the run recorded in FILE\n"
                "  --timedemo FILE    play FILE headless as fast as possible and print the speed\n"
-               "  --scale N          show each pixel as N x N on the monitor (1 to 8;\n"
-               "                     by default the largest at which 640 x 480 fits)\n");
+
+               "  --scale N          show the picture at scale N (auto, 1 to 8) for this run\n"
+               "  --window           play in a window for this run\n"
+               "  --fullscreen       play full screen for this run\n"
+               "\n"
+               "Options that last are kept in ${XDG_CONFIG_HOME:-~/.config}/zentrova/zentrova.conf.\n");
 }
 
 // `detail` comes from the command line: it is shown escaped and cut short.
@@ -89,6 +94,9 @@ int main(int argc, char** argv) {
   // option after them still fails.
   bool wantHelp = false;
   bool wantVersion = false;
+  bool scaleGiven = false;
+  int32_t scale = platform::kScaleAuto;
+  platform::WindowChoice window = platform::WindowChoice::Stored;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool takesValue = a == "--script" || a == "--audio-out" || a == "--trace" ||
@@ -114,16 +122,22 @@ int main(int argc, char** argv) {
       if (!playPath.empty()) return UsageError("only one of --play and --timedemo", "");
       playPath = argv[++i];
       timedemo = a == "--timedemo";
-    } else if (a == "--scale") {
-      int64_t n = 0;
-      if (!ParseCount(argv[++i], &n) || n < 1 || n > 8) {
-        return UsageError("bad value for --scale: ", argv[i]);
-      }
-      options.scale = static_cast<int32_t>(n);
     } else if (a == "--max-frames") {
       if (!ParseCount(argv[++i], &options.maxFrames)) {
         return UsageError("bad value for --max-frames: ", argv[i]);
       }
+    } else if (a == "--scale") {
+      if (!platform::ParseScale(argv[++i], &scale)) {
+        return UsageError("bad value for --scale (auto or 1 to 8): ", argv[i]);
+      }
+      scaleGiven = true;
+    } else if (a == "--window" || a == "--fullscreen") {
+      auto choice = a == "--window" ? platform::WindowChoice::Window
+                                    : platform::WindowChoice::FullScreen;
+      if (window != platform::WindowChoice::Stored && window != choice) {
+        return UsageError("--window and --fullscreen exclude each other", "");
+      }
+      window = choice;
     } else {
       return UsageError("unknown option ", a);
     }
@@ -171,6 +185,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 2;
   }
+  // Read (or first written) only once the inputs are known to be good.
+  options.port = platform::LoadPortOptions();
+  if (scaleGiven) options.port.scale = scale;
+  options.port.window = window;
   if (!tracePath.empty() && !TraceOpen(tracePath, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 2;

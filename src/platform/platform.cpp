@@ -31,6 +31,7 @@ void InstallBackend(std::unique_ptr<Platform> backend) {
 }
 
 bool Init(const Options& options, std::string* error) {
+  SetCurrentPortOptions(options.port);
   if (options.headless) {
     if (!headless::StartRun(options, error)) return false;
   } else {
@@ -48,6 +49,7 @@ bool Init(const Options& options, std::string* error) {
 void Shutdown() {
   gOs.reset();
   gBackend = nullptr;
+  SetCurrentPortOptions(PortOptions{});
 }
 
 uint32_t BackendTickCount() {

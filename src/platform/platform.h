@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/port_options.h"
 #include "platform/status.h"
 
 // Rectangles and points as the whole program uses them: right and bottom
@@ -280,10 +281,7 @@ struct Options {
   std::string audioOut;     // headless: WAV capture of the mix
   int64_t maxFrames = -1;   // headless: close after this many vertical blanks (-1: no bound)
   bool replay = false;      // a replay drives the run: headless, its end is not the script's
-  // SDL: the desktop is shown at this integer scale (each of its pixels N x N
-  // real ones); 0 picks the largest at which a 640 x 480 frame fits. The
-  // headless backend always has 1.
-  int32_t scale = 0;
+  PortOptions port;         // the options file with the command line's overrides
 };
 
 class DialogManager;

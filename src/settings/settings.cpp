@@ -47,6 +47,22 @@ uint8_t PickBits(uint8_t mine, uint8_t base, uint8_t stored, uint8_t mask) {
   return static_cast<uint8_t>((((mine ^ base) & mask) ? mine : stored) & mask);
 }
 
+// --window and --fullscreen choose the mode of one run. Unless the player
+// changes the mode during that run, the record keeps the one it held.
+struct WindowOverride {
+  bool active = false;
+  bool storedFullScreen = false;
+  bool startFullScreen = false;
+} gWindowOverride;
+
+int32_t StartFullScreen(bool stored) {
+  const platform::WindowChoice choice = platform::CurrentPortOptions().window;
+  gWindowOverride = {};
+  if (choice == platform::WindowChoice::Stored) return stored ? 1 : 0;
+  gWindowOverride = {true, stored, choice == platform::WindowChoice::FullScreen};
+  return gWindowOverride.startFullScreen ? 1 : 0;
+}
+
 }  // namespace
 
 void MergeSettingsRecords(const SettingsRecord& base, const SettingsRecord& mine, bool cleared,
@@ -102,7 +118,7 @@ void ApplyDefaultSettings() {
   KeyLeft = 49;   // "1"
   KeyRight = 50;  // "2"
   KeyFire = 8;    // Backspace
-  ApplyWindowMode(1, 0);
+  ApplyWindowMode(StartFullScreen(true), 0);
   SetControlMode(1);  // mouse
   SoundEffectsOn = 1;
   MusicOn = 1;
@@ -130,7 +146,7 @@ int32_t ApplySettingsBytes(const uint8_t* bytes, size_t size) {
   KeyFire = r.keyFire;
   SoundtrackIndex = r.soundtrack <= 1 ? r.soundtrack : 0;
   StretchSetting = (r.flags & kFlagStretch) ? 1 : 0;
-  ApplyWindowMode((r.flags & kFlagFullScreen) ? 1 : 0, StretchSetting);
+  ApplyWindowMode(StartFullScreen((r.flags & kFlagFullScreen) != 0), StretchSetting);
   return 1;
 }
 
@@ -165,7 +181,10 @@ void BuildSettingsRecord(SettingsRecord* r) {
   // stretch bit is the player's choice, which takes effect at the next start.
   uint32_t style = 0;
   if (ReadWindowStyle(&style)) {
-    if (style & StyleFullScreen) r->flags |= kFlagFullScreen;
+    bool fullScreen = (style & StyleFullScreen) != 0;
+    if (gWindowOverride.active && fullScreen == gWindowOverride.startFullScreen)
+      fullScreen = gWindowOverride.storedFullScreen;
+    if (fullScreen) r->flags |= kFlagFullScreen;
     if (StretchSetting & 1) r->flags |= kFlagStretch;
   }
 }

@@ -83,7 +83,9 @@ TEST_F(CommandLine, BadArgumentsPrintTheUsageAndExit2) {
                          "--max-frames ' 5'", "--max-frames '5 '",    "--max-frames +5",
                          "--max-frames ''",   "--max-frames 99999999999999999999",
                          "--headless --script ''", "--headless --trace ''",
-                         "--headless --audio-out ''"};
+                         "--headless --audio-out ''",
+                         "--scale",           "--scale 0",            "--scale 9",
+                         "--scale two",       "--window --fullscreen", "--fullscreen --window"};
   for (const char* args : cases) {
     Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
@@ -191,6 +193,25 @@ TEST_F(CommandLine, MessagesShowInputShortAndEscaped) {
     EXPECT_NE(first.find("QQQ..."), std::string::npos) << first;
     EXPECT_NE(first.find("\\x1b[2J\\x01"), std::string::npos) << first;
   }
+}
+
+// The options file: written on the first run, read (and never rewritten)
+// after, its bad lines named on stderr while the run goes on.
+TEST_F(CommandLine, OptionsFileIsWrittenOnceAndItsBadLinesAreNamed) {
+  Result first = Run("--headless --max-frames 5");
+  EXPECT_EQ(first.code, 0) << first.err;
+  EXPECT_EQ(first.err, "");
+  const fs::path conf = dir_ / "zentrova" / "zentrova.conf";
+  std::string written = Slurp(conf);
+  EXPECT_NE(written.find("\nmusic_volume = 100\n"), std::string::npos) << written;
+
+  const std::string mine = "scale = 3\nmusic_volume = loud\n";
+  Write("zentrova/zentrova.conf", mine);
+  Result second = Run("--headless --max-frames 5 --scale 2 --window");
+  EXPECT_EQ(second.code, 0) << second.err;
+  EXPECT_EQ(second.err, "zentrova: " + conf.string() +
+                            ":2: bad value \"loud\" for music_volume (0 to 100); using 100\n");
+  EXPECT_EQ(Slurp(conf), mine);
 }
 
 }  // namespace

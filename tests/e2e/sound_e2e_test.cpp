@@ -239,4 +239,41 @@ TEST(SoundEndToEnd, EffectsAndSoundtrackAreHeardWhenTheGameMakesThem) {
   EXPECT_GT(alarms, 1) << "the gun never overheated, or its alarm was not heard";
 }
 
+// The options file's volumes: with the music at 0 the game is silent until
+// the first shot, which sounds at the effects volume.
+TEST(SoundEndToEnd, VolumeOptionsScaleTheMix) {
+  const std::vector<int> shot = Sample(1000);
+  ASSERT_FALSE(shot.empty());
+  size_t shotStart = 0;
+  while (shotStart < shot.size() && shot[shotStart] == 0) ++shotStart;
+  ASSERT_LT(shotStart + 100, shot.size());
+  for (int volume : {100, 50}) {
+    e2e::TempDir dir;
+    const std::string config = dir.File("config/zentrova");
+    std::filesystem::create_directories(config + "/Software/Shareware/Zentrova/1.2");
+    ASSERT_TRUE(e2e::WriteFile(config + "/Software/Shareware/Zentrova/1.2/Data",
+                               e2e::WindowedSettingsRecord()));
+    ASSERT_TRUE(e2e::WriteFile(config + "/zentrova.conf",
+                               "music_volume = 0\neffects_volume = " + std::to_string(volume) +
+                                   "\n"));
+    e2e::RunResult run = e2e::RunHeadless(
+        dir,
+        "500 key down SHIFT\n520 key down SPACE\n600 key up SPACE\n620 key up SHIFT\n"
+        "3600 mouse down\n3625 mouse up\n4200 close\n",
+        {"--audio-out", dir.File("game.wav")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    e2e::Wav wav = e2e::ReadWav(dir.File("game.wav"));
+    ASSERT_TRUE(wav.ok);
+    size_t first = 0;
+    while (first < wav.samples.size() && wav.samples[first] == 128) ++first;
+    ASSERT_LT(first + 100, wav.samples.size()) << "the shot was not heard at " << volume;
+    EXPECT_GE(first, SampleAt(3600)) << "sound before the first shot at " << volume;
+    for (size_t k = 0; k < 100; ++k) {
+      const int expected = 128 + shot[shotStart + k] * volume / 100;
+      ASSERT_EQ(wav.samples[first + k], expected) << "sample " << k << " at " << volume;
+    }
+  }
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ class SdlLiveWindow : public ::testing::Test {
   // the display's size would pick.
   static Options LiveOptions() {
     Options o;
-    o.scale = 1;
+    o.port.scale = 1;
     return o;
   }
 

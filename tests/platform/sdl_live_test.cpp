@@ -95,7 +95,7 @@ class SdlLiveTest : public ::testing::Test {
   // Scale 1: these tests count real pixels as the desktop's own.
   virtual Options StartOptions() {
     Options o;
-    o.scale = 1;
+    o.port.scale = 1;
     return o;
   }
   void TearDown() override {

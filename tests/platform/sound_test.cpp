@@ -123,6 +123,27 @@ TEST_F(SoundTest, MixSumsPlayingBuffersAroundSilenceAndClamps) {
   for (auto* x : {a, b, loud, loud2, low, low2}) x->Release();
 }
 
+TEST_F(SoundTest, VolumeOptionsScaleEffectsAndTheLoopingMusicApart) {
+  dev_->Release();
+  platform::Options options;
+  options.port.effectsVolume = 50;
+  options.port.musicVolume = 25;
+  Restart(options);
+  ASSERT_EQ(Os().CreateSoundDevice(&dev_), platform::kOk);
+  platform::SoundBufferObject* effect = Buffer(std::vector<uint8_t>(441, 200));  // +72
+  platform::SoundBufferObject* music = Buffer({28, 228});                        // -100, +100
+  effect->Play(0);
+  music->Play(platform::kPlayLooping);
+  hl::AdvanceClock(30);
+  const std::vector<uint8_t>& mix = hl::MixedAudio();
+  EXPECT_EQ(mix[0], 128 + 36 - 25);
+  EXPECT_EQ(mix[1], 128 + 36 + 25);
+  EXPECT_EQ(mix[441], 128 - 25);  // the effect has ended, the music plays on
+  EXPECT_EQ(mix[442], 128 + 25);
+  effect->Release();
+  music->Release();
+}
+
 TEST_F(SoundTest, StartingAgainRestartsFromThePositionSet) {
   platform::SoundBufferObject* b = Buffer({10, 20, 30, 40});
   b->Play(0);

@@ -199,6 +199,49 @@ TEST_F(SettingsTest, LoadThenSaveGivesTheSameBytesButReservedAndLiveFullScreen) 
   EXPECT_EQ(GetShipModel(), 3);
 }
 
+// --window and --fullscreen choose the mode of one run; the record keeps the
+// stored mode unless the player changes it during that run.
+TEST_F(SettingsTest, CommandLineWindowModeLastsOneRun) {
+  struct Case {
+    const char* name;
+    bool storedFullScreen;  // the record's full-screen bit
+    platform::WindowChoice choice;
+    uint32_t startStyle;
+    uint32_t liveStyle;  // the window at shutdown
+    bool savedFullScreen;
+  };
+  const Case cases[] = {
+      {"window over a full-screen record", true, platform::WindowChoice::Window, 0, 0, true},
+      {"full screen over a window record", false, platform::WindowChoice::FullScreen,
+       StyleFullScreen, StyleFullScreen, false},
+      {"the player went full screen after --window", false, platform::WindowChoice::Window, 0,
+       StyleFullScreen, true},
+      {"the player went to a window after --fullscreen", true,
+       platform::WindowChoice::FullScreen, StyleFullScreen, 0, false},
+      {"window over a window record", false, platform::WindowChoice::Window, 0, 0, false},
+      {"no override", true, platform::WindowChoice::Stored, StyleFullScreen, 0, false},
+  };
+  struct ResetPortOptions {
+    ~ResetPortOptions() { platform::SetCurrentPortOptions({}); }
+  } reset;
+  for (const Case& c : cases) {
+    std::vector<uint8_t> record = SampleRecord();
+    record[765] = kFlagSoundEffects | kFlagMusic | (c.storedFullScreen ? kFlagFullScreen : 0);
+    std::fill(record.begin() + 766, record.end(), 0);
+    Store(record);
+    platform::PortOptions port;
+    port.window = c.choice;
+    platform::SetCurrentPortOptions(port);
+    ASSERT_EQ(LoadSettings(), 1);
+    EXPECT_EQ(window.style, c.startStyle) << c.name;
+    window.style = c.liveStyle;
+    ASSERT_EQ(SaveSettings(), S_OK);
+    std::vector<uint8_t> expected = record;
+    expected[765] = kFlagSoundEffects | kFlagMusic | (c.savedFullScreen ? kFlagFullScreen : 0);
+    EXPECT_EQ(StoredRecord(), expected) << c.name;
+  }
+}
+
 TEST_F(SettingsTest, AFailedWriteKeepsTheOldRecord) {
   KeyLeft = 37;
   ASSERT_EQ(SaveSettings(), S_OK);

@@ -443,6 +443,7 @@ bool StartBackend(const Options& options, bool commandLine, std::string* error) 
   HeadlessPlatform* raw = backend.get();
   raw->KeepMix(!commandLine);
   InstallBackend(std::move(backend));
+  SetCurrentPortOptions(options.port);
   gCurrent = raw;
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/headless/backend.h"
 #include "platform/headless/wav_writer.h"
+#include "platform/sound_volume.h"
 
 namespace platform::headless {
 
@@ -82,9 +83,10 @@ class HSoundBuffer final : public SoundBufferObject {
     return inside(first, firstSize) && inside(second, secondSize) ? S_OK : kErrInvalidArg;
   }
 
-  // Adds this buffer's next sample to the sum and advances it.
-  int32_t NextSample() {
-    int32_t v = static_cast<int32_t>(data_[position_]) - 128;
+  // This buffer's next sample, centred on 0 and at its volume; advances it.
+  int32_t NextSample(const PortOptions& port) {
+    int32_t v = ScaleByVolume(static_cast<int32_t>(data_[position_]) - 128,
+                              VoiceVolume(port, looping_));
     if (++position_ >= Size()) {
       position_ = 0;
       if (!looping_) playing_ = false;
@@ -156,7 +158,7 @@ void HeadlessPlatform::MixTo(uint64_t time) {
       return;
     }
     int32_t sum = 128;
-    for (HSoundBuffer* b : playing) sum += b->NextSample();
+    for (HSoundBuffer* b : playing) sum += b->NextSample(options_.port);
     chunk[fill++] = static_cast<uint8_t>(std::clamp(sum, 0, 255));
     ++st.mixed;
     if (fill == sizeof chunk) flush();

@@ -120,7 +120,7 @@ void SdlPlatform::ReadDesktop() {
   desktopY_ = bounds.y;
   monitorWidth_ = bounds.w;
   monitorHeight_ = bounds.h;
-  scale_ = EffectiveScale(options_.scale, bounds.w, bounds.h);
+  scale_ = EffectiveScale(options_.port.scale, bounds.w, bounds.h);
   desktopWidth_ = VirtualLength(bounds.w, scale_);
   desktopHeight_ = VirtualLength(bounds.h, scale_);
   SDL_DisplayMode mode{};

@@ -6,10 +6,9 @@
 #include <cstdint>
 
 #include "platform/platform.h"
+#include "platform/port_options.h"
 
 namespace platform::sdl {
-
-constexpr int32_t kMaxScale = 8;
 
 // The largest N (1..kMaxScale) at which a 640 x 480 frame still fits the
 // monitor; 1 on a monitor smaller than that.
