@@ -101,6 +101,33 @@ TEST(SdlSoundMixer, HundredsOfVoicesMixTheSame) {
   }
 }
 
+// Voices turned down by the volume options scale their distance from
+// silence, in both summing paths; full volume stays the exact sum.
+TEST(SdlSoundMixer, VoicesMixAtTheirVolume) {
+  // Effects at +2 turned down to half cancel music at -1: silence, however
+  // many voices; at full volume they would add up to the top of the range.
+  std::vector<uint8_t> effect(64, 130), music(64, 127);
+  for (size_t count : {2u, 300u}) {
+    std::vector<Voice> voices;
+    for (size_t i = 0; i < count; ++i) {
+      voices.push_back(Playing(i % 2 ? music : effect, i % 2 == 1));
+      voices.back().volume = i % 2 ? 100 : 50;
+    }
+    std::vector<Voice*> pointers;
+    for (Voice& v : voices) pointers.push_back(&v);
+    std::vector<uint8_t> out(64);
+    MixVoices(pointers.data(), pointers.size(), out.data(), out.size());
+    for (uint8_t o : out) ASSERT_EQ(o, 128) << count << " voices";
+  }
+  std::vector<uint8_t> odd = {255, 0, 129, 127};
+  Voice half = Playing(odd);
+  half.volume = 50;
+  Voice* one[] = {&half};
+  uint8_t out[4];
+  MixVoices(one, 1, out, 4);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{191, 64, 128, 128}));
+}
+
 TEST(SdlSoundMixer, EmptyVoiceStops) {
   Voice v;
   v.playing = true;

@@ -138,8 +138,8 @@ TEST_F(SoundTest, VolumeOptionsScaleEffectsAndTheLoopingMusicApart) {
   const std::vector<uint8_t>& mix = hl::MixedAudio();
   EXPECT_EQ(mix[0], 128 + 36 - 25);
   EXPECT_EQ(mix[1], 128 + 36 + 25);
-  EXPECT_EQ(mix[441], 128 - 25);  // the effect has ended, the music plays on
-  EXPECT_EQ(mix[442], 128 + 25);
+  EXPECT_EQ(mix[441], 128 + 25);  // the effect has ended, the music plays on
+  EXPECT_EQ(mix[442], 128 - 25);
   effect->Release();
   music->Release();
 }

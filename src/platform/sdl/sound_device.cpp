@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/sdl/sound_mixer.h"
+#include "platform/sound_volume.h"
 
 namespace platform::sdl {
 
@@ -107,6 +108,7 @@ class SoundBufferImpl final : public SoundBufferObject {
     out_->Lock();
     voice_.playing = true;
     voice_.looping = (flags & kPlayLooping) != 0;
+    voice_.volume = VoiceVolume(CurrentPortOptions(), voice_.looping);
     out_->Unlock();
     return S_OK;
   }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sound_volume.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -53,6 +55,16 @@ void MixRuns(const uint8_t* const* run, size_t k, uint8_t* out, size_t n) {
   }
 }
 
+// The same at each run's volume, for mixes where some voice is turned down.
+void MixRunsAtVolume(const uint8_t* const* run, const int32_t* volume, size_t k, uint8_t* out,
+                     size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    int sum = 128;
+    for (size_t j = 0; j < k; ++j) sum += ScaleByVolume(run[j][i] - 128, volume[j]);
+    out[i] = static_cast<uint8_t>(std::clamp(sum, 0, 255));
+  }
+}
+
 // A voice whose data is gone stops; a position past the end starts over.
 bool Ready(Voice* v) {
   if (v == nullptr || !v->playing) return false;
@@ -78,15 +90,23 @@ void Advance(Voice* v, size_t n) {
 void MixShort(Voice* const* voices, size_t count, uint8_t* out, size_t frames) {
   Voice* active[kMaxShortVoices];
   const uint8_t* run[kMaxShortVoices];
+  int32_t volume[kMaxShortVoices];
   while (frames > 0) {
     size_t k = 0, n = frames;
+    bool full = true;
     for (size_t i = 0; i < count; ++i) {
       if (!Ready(voices[i])) continue;
       active[k] = voices[i];
+      volume[k] = voices[i]->volume;
+      full = full && voices[i]->volume >= kMaxVolume;
       run[k++] = voices[i]->samples + voices[i]->position;
       n = std::min<size_t>(n, voices[i]->size - voices[i]->position);
     }
-    MixRuns(run, k, out, n);
+    if (full) {
+      MixRuns(run, k, out, n);
+    } else {
+      MixRunsAtVolume(run, volume, k, out, n);
+    }
     for (size_t j = 0; j < k; ++j) Advance(active[j], n);
     out += n;
     frames -= n;
@@ -105,7 +125,8 @@ void MixLong(Voice* const* voices, size_t count, uint8_t* out, size_t frames) {
       size_t done = 0;
       while (done < n && Ready(v)) {
         size_t take = std::min<size_t>(n - done, v->size - v->position);
-        for (size_t j = 0; j < take; ++j) acc[done + j] += v->samples[v->position + j] - 128;
+        for (size_t j = 0; j < take; ++j)
+          acc[done + j] += ScaleByVolume(v->samples[v->position + j] - 128, v->volume);
         done += take;
         Advance(v, take);
       }

@@ -1,5 +1,6 @@
 // Mixing of the playing sound buffers into the device's 8-bit unsigned mono
-// stream: out = 128 + sum of (sample - 128), clamped to 0..255. Runs on the
+// stream: out = 128 + sum of (sample - 128) at each voice's volume, clamped
+// to 0..255. Runs on the
 // audio thread under the device lock; no allocation, no locking of its own.
 #pragma once
 
@@ -14,6 +15,7 @@ struct Voice {
   uint32_t position = 0;  // next sample to play
   bool playing = false;
   bool looping = false;
+  int32_t volume = 100;  // 0..100 (the port's volume options); 100 is the sample as it is
 };
 
 // Mixes `frames` samples of every playing voice into out and advances their
