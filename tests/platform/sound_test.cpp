@@ -129,7 +129,7 @@ TEST_F(SoundTest, VolumeOptionsScaleEffectsAndTheLoopingMusicApart) {
   options.port.effectsVolume = 50;
   options.port.musicVolume = 25;
   Restart(options);
-  ASSERT_EQ(Os().CreateSoundDevice(&dev_), platform::kOk);
+  ASSERT_EQ(Os().CreateSoundDevice(&dev_), S_OK);
   platform::SoundBufferObject* effect = Buffer(std::vector<uint8_t>(441, 200));  // +72
   platform::SoundBufferObject* music = Buffer({28, 228});                        // -100, +100
   effect->Play(0);
