@@ -2,7 +2,6 @@
 
 #include <emscripten.h>
 
-#include "platform/web/page_settings.h"
 
 namespace platform::web::audio {
 
@@ -25,7 +24,7 @@ EM_JS(void, ZtAudioInit, (), {
   });
 });
 
-EM_JS(void, ZtAudioPlay, (const uint8_t* samples, int count, double gain), {
+EM_JS(void, ZtAudioPlay, (const uint8_t* samples, int count), {
   var a = Module.ztAudio;
   if (!a || count <= 0 || a.ctx.state !== "running") return;
   var ctx = a.ctx;
@@ -35,7 +34,7 @@ EM_JS(void, ZtAudioPlay, (const uint8_t* samples, int count, double gain), {
   for (var i = 0; i < count; i++) {
     var v = HEAPU8[samples + i] - 128;
     if (v !== 0) audible++;
-    data[i] = v / 128 * gain;
+    data[i] = v / 128;
   }
   a.queued++;
   a.audible += audible;
@@ -56,7 +55,7 @@ void Init() { ZtAudioInit(); }
 
 void Play(const std::vector<uint8_t>& samples) {
   if (samples.empty()) return;
-  ZtAudioPlay(samples.data(), static_cast<int>(samples.size()), Settings().effectsVolume);
+  ZtAudioPlay(samples.data(), static_cast<int>(samples.size()));
 }
 
 }  // namespace platform::web::audio

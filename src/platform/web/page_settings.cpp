@@ -20,8 +20,8 @@ double Setting(const char* name, double fallback) {
 PageSettings Read() {
   PageSettings s;
   s.scale = static_cast<int>(std::clamp(Setting("scale", 0), 0.0, 16.0));
-  s.effectsVolume = std::clamp(Setting("effects_volume", 1.0), 0.0, 1.0);
-  s.musicVolume = std::clamp(Setting("music_volume", 1.0), 0.0, 1.0);
+  s.effectsVolume = static_cast<int>(std::clamp(Setting("effects_volume", 100), 0.0, 100.0));
+  s.musicVolume = static_cast<int>(std::clamp(Setting("music_volume", 100), 0.0, 100.0));
   s.gamepadDeadzone = std::clamp(Setting("gamepad_deadzone", 0.25), 0.0, 0.95);
   return s;
 }

@@ -7,8 +7,8 @@ namespace platform::web {
 
 struct PageSettings {
   int scale = 0;                  // 0: the largest integer scale that fits
-  double effectsVolume = 1.0;     // 0..1
-  double musicVolume = 1.0;       // 0..1
+  int effectsVolume = 100;        // 0..100, as in the options file
+  int musicVolume = 100;          // 0..100
   double gamepadDeadzone = 0.25;  // stick travel read as centred, 0..1
 };
 

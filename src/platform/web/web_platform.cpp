@@ -7,11 +7,13 @@
 #include <cstdio>
 
 #include "platform/backend_registry.h"
+#include "platform/port_options.h"
 #include "platform/store.h"
 #include "platform/web/audio_out.h"
 #include "platform/web/browser_store.h"
 #include "platform/web/html_dialogs.h"
 #include "platform/web/page_input.h"
+#include "platform/web/page_settings.h"
 #include "platform/web/presenter.h"
 
 namespace platform::web {
@@ -313,8 +315,16 @@ void WebPlatform::EnableControl(DialogHandle dialog, int32_t id, bool enable) {
 
 // --- Start -----------------------------------------------------------------------------
 
-bool Start(const Options& options, std::string* error) {
-  bool scripted = !options.scriptPath.empty();
+bool Start(const Options& given, std::string* error) {
+  bool scripted = !given.scriptPath.empty();
+  // The page's volumes are the options file's: the shared mixer applies them
+  // per voice, so music and effects keep their own levels.
+  Options options = given;
+  if (!scripted) {
+    options.port.effectsVolume = Settings().effectsVolume;
+    options.port.musicVolume = Settings().musicVolume;
+    SetCurrentPortOptions(options.port);
+  }
   auto backend = std::make_unique<WebPlatform>(options, scripted);
   WebPlatform* raw = backend.get();
   if (!presenter::Init(error)) return false;
