@@ -405,6 +405,18 @@ class Platform {
   // Asks the program to close, as closing its window does (signals use it).
   virtual void RequestClose() = 0;
 
+  // Watching a recording: keys, pointer and sticks are the watcher's, not the
+  // run's, and must reach neither the program nor a dialog it shows. Closing
+  // the window still counts.
+  virtual void IgnoreDeviceInput(bool ignore) { (void)ignore; }
+  // A message box the program does not wait on: shown for about `ms` of wall
+  // time or until the window is closed. True when it was drawn.
+  virtual bool ShowMessageBoxFor(WindowHandle owner, const std::string& text,
+                                 const std::string& caption, uint32_t type, uint32_t ms) {
+    (void)owner, (void)text, (void)caption, (void)type, (void)ms;
+    return false;
+  }
+
   DialogManager& Dialogs() { return *dialogs_; }
 
  private:

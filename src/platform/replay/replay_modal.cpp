@@ -1,11 +1,16 @@
 // Dialogs, message boxes and the window procedures: what the backend's own
 // modal loops hand the program while it waits.
+#include <cstdio>
+
 #include "platform/dialog_manager.h"
+#include "platform/printable.h"
 #include "platform/replay/replay_platform.h"
 
 namespace platform::replay {
 
 namespace {
+
+constexpr uint32_t kBoxShownMs = 1000;
 
 // A control's state after the player used it: checked, or the selection.
 int64_t ControlState(Platform& os, DialogHandle dialog, int32_t id) {
@@ -113,6 +118,9 @@ int32_t ReplayPlatform::MessageBox(WindowHandle owner, const std::string& text,
     return answer;
   }
   if (!driving_) return fallback;
+  // The watcher gets to read it; the answer is the recording's.
+  if (inner_->ShowMessageBoxFor(owner, text, caption, type, kBoxShownMs))
+    std::fprintf(stderr, "zentrova: replay: message box shown: %s\n", Printable(text).c_str());
   int32_t answer = PlayModal(0, true, fallback);
   const bool fits = fallback == kAnswerNo ? (answer == kAnswerYes || answer == kAnswerNo)
                                           : answer == kAnswerOk;

@@ -31,6 +31,7 @@ ReplayPlatform::ReplayPlatform(std::unique_ptr<Platform> inner, FILE* out)
 ReplayPlatform::ReplayPlatform(std::unique_ptr<Platform> inner, Recording recording,
                                std::string path)
     : inner_(std::move(inner)), recording_(std::move(recording)), path_(std::move(path)) {
+  inner_->IgnoreDeviceInput(true);
   SetCurrent(this);
 }
 

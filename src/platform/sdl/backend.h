@@ -179,6 +179,9 @@ class SdlPlatform final : public Platform, public ScreenHost {
   }
   int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      uint32_t type) override;
+  void IgnoreDeviceInput(bool ignore) override { deviceInputIgnored_ = ignore; }
+  bool ShowMessageBoxFor(WindowHandle owner, const std::string& text, const std::string& caption,
+                         uint32_t type, uint32_t ms) override;
 
   void RequestClose() override { RaiseCloseRequest(); }
 
@@ -261,6 +264,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   std::vector<DialogInput> dialogInput_;
   MessageBoxState* box_ = nullptr;
   int modalDepth_ = 0;  // modal dialogs and message boxes running
+  bool deviceInputIgnored_ = false;
   uint32_t lastRenderTicks_ = 0;
   uint32_t dialogsSettleUntil_ = 0;
   bool dialogsDrawn_ = false;  // by the last Render

@@ -1,4 +1,5 @@
 // Modal dialogs and message boxes.
+#include <algorithm>
 #include <cstdio>
 
 #include "platform/sdl/backend.h"
@@ -126,6 +127,45 @@ int32_t SdlPlatform::MessageBox(WindowHandle, const std::string& text, const std
   // Closing the program is no consent to anything: No, or OK.
   if (box.answer == 0) return yesNo ? kAnswerNo : kAnswerOk;
   return box.answer;
+}
+
+}  // namespace platform::sdl
+
+namespace platform::sdl {
+
+// Nothing is handed to the program meanwhile: what the window gets stays
+// queued for it, as it would behind a box it waits on.
+bool SdlPlatform::ShowMessageBoxFor(WindowHandle, const std::string& text,
+                                    const std::string& caption, uint32_t type, uint32_t ms) {
+  MessageBoxState box;
+  box.text = text;
+  box.caption = caption;
+  box.type = type;
+  MessageBoxState* outer = box_;
+  box_ = &box;
+  ++modalDepth_;
+  DialogsChanged();
+  const Uint32 until = SDL_GetTicks() + ms;
+  auto closing = [this] {
+    return quitting_ || std::any_of(queue_.begin(), queue_.end(), [](const Message& m) {
+             return m.message == kMsgClose || m.message == kMsgQuit;
+           });
+  };
+  for (;;) {
+    PumpEvents();
+    const int32_t left = static_cast<int32_t>(until - SDL_GetTicks());
+    if (left <= 0 || painterFailed_ || closing()) break;
+    if (DialogsSettling() && DialogRedrawInMs() == 0) {
+      Render();
+      continue;
+    }
+    SDL_Event e;
+    if (WaitEvent(&e, std::min<int>(left, std::min(IdleWaitMs(), kFrameMs)))) Translate(e);
+  }
+  --modalDepth_;
+  box_ = outer;
+  DialogClosed();
+  return box.shown;
 }
 
 }  // namespace platform::sdl

@@ -66,7 +66,17 @@ Point SdlPlatform::ScreenToWindowPoint(int32_t x, int32_t y) {
   return ScreenToWindow(StretchView(ww, wh), screen_->width, screen_->height, x, y);
 }
 
+namespace {
+
+// Keyboard, text, pointer, sticks, pads and touch: SDL numbers them together.
+bool DeviceEvent(uint32_t type) { return type >= SDL_KEYDOWN && type < SDL_CLIPBOARDUPDATE; }
+
+}  // namespace
+
 void SdlPlatform::Translate(const SDL_Event& e) {
+  // Dropped before the dialogs' painter too: a watcher's click must not
+  // change a control of a replayed dialog.
+  if (deviceInputIgnored_ && DeviceEvent(e.type)) return;
   painter_.ProcessEvent(e);
   // Whatever the user does may change how an open dialog looks.
   if (DialogsOpen()) dialogsSettleUntil_ = SDL_GetTicks() + kDialogSettleMs;
@@ -215,6 +225,9 @@ bool SdlPlatform::PeekMessage(Message* message) {
 }
 
 int SdlPlatform::IdleWaitMs() {
+  // A replay is paced by its recording's clock, and a run recorded headless
+  // polls far more often than a window's idle wait allows.
+  if (deviceInputIgnored_) return 1;
   int ms = kIdleWaitMs;
   // A joystick is read, not heard: look at it every frame.
   if (joystick_) ms = std::min(ms, kFrameMs);
