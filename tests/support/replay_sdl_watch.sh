@@ -45,7 +45,8 @@ mkdir -p "$store"
   head -c 512 /dev/zero
 } >"$store/Data"
 
-# Preferences: keyboard control, a change that says so in a message box, OK; then a game with two shots, ESC twice, and the close.
+# Preferences: keyboard control, a change that says so in a message box,
+# OK; then a game with two shots, ESC twice, and the close.
 cat >"$tmp/script.txt" <<'EOF'
 1000 mouse move 235 470
 1030 mouse down
