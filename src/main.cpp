@@ -185,8 +185,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 2;
   }
-  // Read (or first written) only once the inputs are known to be good.
-  options.port = platform::LoadPortOptions();
+  // Read (or first written) only once the inputs are known to be good; a
+  // replay writes nothing into the player's folder.
+  options.port = platform::LoadPortOptions(stderr, playPath.empty());
   if (scaleGiven) options.port.scale = scale;
   options.port.window = window;
   if (!tracePath.empty() && !TraceOpen(tracePath, &error)) {

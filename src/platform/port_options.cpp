@@ -281,12 +281,13 @@ std::string PortOptionsPath() {
   return base.empty() ? std::string() : base + "/zentrova.conf";
 }
 
-PortOptions LoadPortOptions(std::FILE* log) {
+PortOptions LoadPortOptions(std::FILE* log, bool create) {
   const std::string path = PortOptionsPath();
   if (path.empty()) return {};
   std::string text, error;
   switch (ReadSmallFile(path, &text, &error)) {
     case ReadResult::Missing:
+      if (!create) return {};
       if (!WriteNewFile(path, FormatPortOptions(PortOptions{})) && log)
         std::fprintf(log, "zentrova: cannot write %s; using the default options\n", path.c_str());
       return {};

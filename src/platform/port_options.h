@@ -49,10 +49,10 @@ std::string FormatPortOptions(const PortOptions& options);
 // <store base folder>/zentrova.conf; empty when there is no config folder.
 std::string PortOptionsPath();
 
-// Reads the file, or writes the defaults when it does not exist yet (an
-// existing file is never written over). Warnings go to `log` (stderr in the
-// program) as "zentrova: PATH:LINE: message".
-PortOptions LoadPortOptions(std::FILE* log = stderr);
+// Reads the file, or (with `create`) writes the defaults when it does not
+// exist yet (an existing file is never written over). Warnings go to `log`
+// (stderr in the program) as "zentrova: PATH:LINE: message".
+PortOptions LoadPortOptions(std::FILE* log = stderr, bool create = true);
 
 // Parses "auto" or 1..8, as the file and --scale take it.
 bool ParseScale(std::string_view text, int32_t* scale);
