@@ -2,64 +2,17 @@
 # A run on the SDL backend driven by real X input events, recorded, then
 # played back headless: the two traces must agree in every field but "ms".
 # Usage: replay_sdl.sh ZENTROVA
-set -u
-bin=$1
+name=replay_sdl
+. "$(dirname "$0")/x_test_session.sh"
 
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-  [ -n "$gpid" ] && kill -9 "$gpid" 2>/dev/null
-  if [ -n "$xpid" ]; then
-    kill "$xpid" 2>/dev/null
-    wait "$xpid" 2>/dev/null
-  fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-fail() {
-  echo "replay_sdl: $*" >&2
-  for f in "$tmp"/*.log; do
-    [ -s "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
-  done
-  [ -n "${REPLAY_SDL_KEEP:-}" ] && cp -r "$tmp" "$REPLAY_SDL_KEEP"
-  exit 1
-}
-
-export SDL_AUDIODRIVER=dummy
-export SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export XDG_CONFIG_HOME="$tmp/config"
-export XDG_CACHE_HOME="$tmp/cache"
-mkdir -m 700 "$tmp/run"
-export XDG_RUNTIME_DIR="$tmp/run"
-
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xpid=$!
-for _ in $(seq 1 600); do
-  grep -q . "$tmp/display" 2>/dev/null && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q . "$tmp/display" 2>/dev/null || fail "the X server did not start"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+start_x
 
 # The player: a game without the introduction, the pointer swept across
 # the field while the left button fires, a pause ended by fire, then ESC
 # twice; the program is then asked to close as a window manager would.
 "$bin" --record "$tmp/run.zrp" --trace "$tmp/sdl.jsonl" >"$tmp/sdl.log" 2>&1 &
 gpid=$!
-win=""
-for _ in $(seq 1 300); do
-  win=$(xdotool search --name '^Zentrova$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  kill -0 "$gpid" 2>/dev/null || fail "the program ended before its window showed"
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window"
+wait_window
 sleep 1
 xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 xdotool mousemove --window "$win" 640 700

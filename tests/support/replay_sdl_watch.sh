@@ -4,37 +4,8 @@
 # window: the replay's trace must equal the recording's in every field but
 # "ms", the message box must be shown, and nothing may be stored.
 # Usage: replay_sdl_watch.sh ZENTROVA
-set -u
-bin=$1
-
-tmp=$(mktemp -d)
-xpid=""
-gpid=""
-cleanup() {
-  [ -n "$gpid" ] && kill -9 "$gpid" 2>/dev/null
-  if [ -n "$xpid" ]; then
-    kill "$xpid" 2>/dev/null
-    wait "$xpid" 2>/dev/null
-  fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-
-fail() {
-  echo "replay_sdl_watch: $*" >&2
-  for f in "$tmp"/*.log; do
-    [ -s "$f" ] && { echo "--- $f" >&2; tail -n 20 "$f" >&2; }
-  done
-  exit 1
-}
-
-export SDL_AUDIODRIVER=dummy
-export SDL_VIDEODRIVER=x11
-export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-export XDG_CACHE_HOME="$tmp/cache"
-mkdir -m 700 "$tmp/run"
-export XDG_RUNTIME_DIR="$tmp/run"
+name=replay_sdl_watch
+. "$(dirname "$0")/x_test_session.sh"
 
 # A windowed settings record with an empty Hall of Fame.
 store="$tmp/rec/zentrova/Software/Shareware/Zentrova/1.2"
@@ -74,30 +45,14 @@ XDG_CONFIG_HOME="$tmp/rec" "$bin" --headless --script "$tmp/script.txt" --record
 grep -q ' box ' "$tmp/run.zrp" || fail "the recording holds no message box"
 [ -s "$tmp/rec.jsonl" ] || fail "the recording run played no game"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
-  3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xpid=$!
-for _ in $(seq 1 600); do
-  grep -q . "$tmp/display" 2>/dev/null && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.1
-done
-grep -q . "$tmp/display" 2>/dev/null || fail "the X server did not start"
-export DISPLAY=":$(head -n 1 "$tmp/display")"
+start_x
 
 # The watcher's store is empty: a replay must leave it so.
 mkdir -p "$tmp/watch"
 XDG_CONFIG_HOME="$tmp/watch" "$bin" --play "$tmp/run.zrp" --trace "$tmp/sdl.jsonl" \
   >"$tmp/play.log" 2>&1 &
 gpid=$!
-win=""
-for _ in $(seq 1 300); do
-  win=$(xdotool search --name '^Zentrova$' 2>/dev/null | head -n 1)
-  [ -n "$win" ] && break
-  kill -0 "$gpid" 2>/dev/null || break
-  sleep 0.1
-done
-[ -n "$win" ] || fail "no window"
+wait_window
 xdotool windowfocus "$win" 2>/dev/null
 # Clicks on the Preferences button, on the dialog's controls and on the
 # field, fire, ESC, SPACE and letters, all through the replay.
