@@ -266,6 +266,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   int modalDepth_ = 0;  // modal dialogs and message boxes running
   bool deviceInputIgnored_ = false;
   uint32_t lastRenderTicks_ = 0;
+  bool exposed_ = false;  // the window system lost or resized what we drew
   uint32_t dialogsSettleUntil_ = 0;
   bool dialogsDrawn_ = false;  // by the last Render
   bool painterFailed_ = false;

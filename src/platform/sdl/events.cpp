@@ -38,6 +38,12 @@ void SdlPlatform::PumpEvents() {
   if (X11Window::DisplayLost()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  // A screen that stands still (the title) presents nothing new, so what
+  // the window system cleared or resized is drawn again here.
+  if (exposed_) {
+    exposed_ = false;
+    Render();
+  }
 }
 
 // SDL's wait, or a plain sleep once the display is gone.
@@ -142,6 +148,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
       Post(kMsgActivate, 0, 0);
       break;
     case SDL_WINDOWEVENT_EXPOSED:
+      exposed_ = true;
       Post(kMsgPaint, 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -156,6 +163,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
       if (clipping_) ApplyClip();
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      exposed_ = true;
       if (main && !fullscreenDesktop_) {
         int32_t width = VirtualLength(e.data1, scale_), height = VirtualLength(e.data2, scale_);
         if (width == main->rect.Width() && height == main->rect.Height()) break;
