@@ -131,6 +131,10 @@ if ! kill -0 "$pid" 2>/dev/null; then
   echo "sdl_smoke: the program ended by itself with status $?" >&2
   exit 1
 fi
+if ! ZT_SDL_SCREEN_CHECK=1 "$tests" --gtest_filter='SdlSmokeScreen*'; then
+  kill -KILL "$pid"
+  exit 1
+fi
 kill -TERM "$pid"
 for _ in $(seq 1 600); do
   kill -0 "$pid" 2>/dev/null || break
