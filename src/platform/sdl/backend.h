@@ -252,6 +252,8 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void WaitForEvent(int timeoutMs);
   bool ModalStep();
   void DialogClosed();
+  MessageBoxState* OpenBox(MessageBoxState* box);
+  void CloseBox(MessageBoxState* outer);
   void UpdateCursor();
   void OpenJoystick();
 

@@ -111,40 +111,22 @@ int32_t SdlPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle o
 int32_t SdlPlatform::MessageBox(WindowHandle, const std::string& text, const std::string& caption,
                                 uint32_t type) {
   bool yesNo = (type & 0xF) == kBoxYesNo;
-  MessageBoxState box;
-  box.text = text;
-  box.caption = caption;
-  box.type = type;
-  MessageBoxState* outer = box_;
-  box_ = &box;
-  ++modalDepth_;
-  DialogsChanged();
+  MessageBoxState box{text, caption, type};
+  MessageBoxState* outer = OpenBox(&box);
   while (box.answer == 0 && ModalStep()) {
   }
-  --modalDepth_;
-  box_ = outer;
-  DialogClosed();
+  CloseBox(outer);
   // Closing the program is no consent to anything: No, or OK.
   if (box.answer == 0) return yesNo ? kAnswerNo : kAnswerOk;
   return box.answer;
 }
 
-}  // namespace platform::sdl
-
-namespace platform::sdl {
-
 // Nothing is handed to the program meanwhile: what the window gets stays
 // queued for it, as it would behind a box it waits on.
 bool SdlPlatform::ShowMessageBoxFor(WindowHandle, const std::string& text,
                                     const std::string& caption, uint32_t type, uint32_t ms) {
-  MessageBoxState box;
-  box.text = text;
-  box.caption = caption;
-  box.type = type;
-  MessageBoxState* outer = box_;
-  box_ = &box;
-  ++modalDepth_;
-  DialogsChanged();
+  MessageBoxState box{text, caption, type};
+  MessageBoxState* outer = OpenBox(&box);
   const Uint32 until = SDL_GetTicks() + ms;
   auto closing = [this] {
     return quitting_ || std::any_of(queue_.begin(), queue_.end(), [](const Message& m) {
@@ -162,10 +144,23 @@ bool SdlPlatform::ShowMessageBoxFor(WindowHandle, const std::string& text,
     SDL_Event e;
     if (WaitEvent(&e, std::min<int>(left, std::min(IdleWaitMs(), kFrameMs)))) Translate(e);
   }
+  CloseBox(outer);
+  return box.shown;
+}
+
+// A box drawn over everything until it closes; returns the box it covers.
+MessageBoxState* SdlPlatform::OpenBox(MessageBoxState* box) {
+  MessageBoxState* outer = box_;
+  box_ = box;
+  ++modalDepth_;
+  DialogsChanged();
+  return outer;
+}
+
+void SdlPlatform::CloseBox(MessageBoxState* outer) {
   --modalDepth_;
   box_ = outer;
   DialogClosed();
-  return box.shown;
 }
 
 }  // namespace platform::sdl
