@@ -277,10 +277,11 @@ class Browser:
         time.sleep(hold)
         self.mouse("mouseReleased", x, y, "left")
 
-    def key(self, kind, code, key, vk):
+    def key(self, kind, code, key, vk, modifiers=0):
+        """modifiers: the held Alt (1), Ctrl (2), Meta (4) and Shift (8), as a player's are."""
         self.call("Input.dispatchKeyEvent",
-                  {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": vk},
-                  session=True)
+                  {"type": kind, "code": code, "key": key, "windowsVirtualKeyCode": vk,
+                   "modifiers": modifiers}, session=True)
 
     def control(self, text):
         """The centre of the open dialog's button or labelled control with this text."""
@@ -381,7 +382,7 @@ def live_play(browser, server, failures, zentrova, tmp):
         return
 
     # Another ship and no sound effects, by clicks.
-    for text in ("Firebird", "Sound Effects"):
+    for text in ("Firebird", "Sound Effects", "Auto-detect while playing"):
         browser.click_control(text)
         time.sleep(0.3)
     # New keys: the capture shows over the dialog and takes three presses.
@@ -435,9 +436,9 @@ def live_play(browser, server, failures, zentrova, tmp):
              "500 key down MENU\n520 key down RETURN\n560 key up RETURN\n580 key up MENU\n"
              "1000 mouse move 400 470\n1030 mouse down\n1090 mouse up\n2000 shot next.png\n")
     browser.key("rawKeyDown", "AltLeft", "Alt", 18)
-    browser.key("rawKeyDown", "Enter", "Enter", 13)
+    browser.key("rawKeyDown", "Enter", "Enter", 13, modifiers=1)
     time.sleep(0.2)
-    browser.key("keyUp", "Enter", "Enter", 13)
+    browser.key("keyUp", "Enter", "Enter", 13, modifiers=1)
     browser.key("keyUp", "AltLeft", "Alt", 18)
     time.sleep(0.5)
     browser.click(400, 470)
@@ -447,6 +448,20 @@ def live_play(browser, server, failures, zentrova, tmp):
     if diff:
         failures.append("NEXT SCREEN after Alt+Enter: " + diff)
     print("NEXT SCREEN after Alt+Enter: %s" % (diff or "equal"))
+
+    fullscreen = browser.evaluate("!!document.fullscreenElement")
+    if not fullscreen:
+        failures.append("Alt+Enter did not take the page to the browser's full screen")
+    print("Alt+Enter: the page is %sin full screen" % ("" if fullscreen else "NOT "))
+    # The rest plays at the page's own size, where a pixel of mouse motion is
+    # a pixel of the frame.
+    browser.evaluate("document.exitFullscreen().then(function () {}, function () {}); true")
+    if not browser.wait_true("!document.fullscreenElement", 10):
+        failures.append("the page did not leave full screen")
+
+    # A gamepad, centred and idle, is there when the game starts (the game
+    # looks for its joystick then); it must not take the ship from the mouse.
+    browser.evaluate(INSTALL_PAD)
 
     # SHIFT + SPACE starts a game without the introduction; the keys are the
     # page's first gesture of its own, so the sound starts now.
@@ -493,6 +508,127 @@ def live_play(browser, server, failures, zentrova, tmp):
         failures.append("sound: [state, buffers, audible samples] = %s, expected running "
                         "with audible buffers queued" % audio)
     print("sound: %s" % audio)
+    gamepad_and_visibility(browser, failures, last_frame)
+
+
+def trace_count(browser):
+    return len([l for l in browser.lines() if l.startswith("trace ")])
+
+
+def pad(browser, axis=None, button=None, pressed=True, connected=True):
+    """Changes the page's test gamepad as a player's hands would."""
+    js = ["var p = window.ztTestPad; p.timestamp += 1; p.connected = %s;" % json.dumps(connected)]
+    if axis is not None:
+        js.append("p.axes[0] = %r;" % axis)
+    if button is not None:
+        js.append("p.buttons[%d] = {pressed: %s, touched: %s, value: %d};"
+                  % (button, json.dumps(pressed), json.dumps(pressed), 1 if pressed else 0))
+    browser.evaluate("(function () { %s return true; })()" % " ".join(js))
+
+
+def gamepad_and_visibility(browser, failures, last_frame):
+    """The Gamepad API as joystick 0, and a hidden page holding the game."""
+    def settle(seconds=0.8):
+        time.sleep(seconds)
+        return last_frame()["shipX"]
+
+    centre = settle()
+    pad(browser, axis=1.0)
+    right = settle(1.2)
+    pad(browser, axis=0.05)  # inside the dead zone: a drifting stick
+    drift_from = settle(0.3)
+    drift_to = settle()
+    pad(browser, axis=0.0, button=14)  # D-pad left: full deflection
+    left = settle(1.2)
+    pad(browser, button=14, pressed=False)
+    print("gamepad: ship at %d, %d with the stick right, %d -> %d in the dead zone, %d on the "
+          "D-pad left" % (centre, right, drift_from, drift_to, left))
+    if not right > centre + 100:
+        failures.append("the gamepad's stick did not steer right: %d -> %d" % (centre, right))
+    if drift_to != drift_from:
+        failures.append("a stick inside the dead zone moved the ship: %d -> %d"
+                        % (drift_from, drift_to))
+    if not left < drift_to - 100:
+        failures.append("the D-pad did not steer left: %d -> %d" % (drift_to, left))
+
+    before = trace_count(browser)
+    pad(browser, button=0)
+    time.sleep(0.4)
+    pad(browser, button=0, pressed=False)
+    time.sleep(0.2)
+    frames = [json.loads(l[len("trace "):]) for l in browser.lines()[before:]
+              if l.startswith("trace ")]
+    if not any(f["lasers"] > 0 for f in frames):
+        failures.append("the gamepad's button fired no laser")
+
+    # Start is ESC: the pause holds the game until a fire button.
+    pad(browser, button=9)
+    time.sleep(0.3)
+    pad(browser, button=9, pressed=False)
+    time.sleep(0.5)
+    paused_at = trace_count(browser)
+    time.sleep(1)
+    paused_to = trace_count(browser)
+    pad(browser, button=1)
+    time.sleep(0.3)
+    pad(browser, button=1, pressed=False)
+    time.sleep(1)
+    resumed = trace_count(browser)
+    print("gamepad Start: frames %d -> %d in the pause, %d after a fire button"
+          % (paused_at, paused_to, resumed))
+    if paused_to != paused_at:
+        failures.append("Start did not pause the game: %d frames went on" % (paused_to - paused_at))
+    if not resumed > paused_to + 20:
+        failures.append("a fire button did not resume the paused game")
+
+    # Unplugged mid-game: centred, button up.
+    pad(browser, axis=1.0, button=0, connected=False)
+    gone_from = settle(0.5)
+    before = trace_count(browser)
+    gone_to = settle()
+    frames = [json.loads(l[len("trace "):]) for l in browser.lines()[before:]
+              if l.startswith("trace ")]
+    if gone_to != gone_from or any(f["lasers"] > frames[0]["lasers"] for f in frames[1:]):
+        failures.append("an unplugged gamepad still steered or fired: ship %d -> %d"
+                        % (gone_from, gone_to))
+
+    # A hidden page deactivates the game: nothing moves until it shows again.
+    browser.evaluate(SET_VISIBILITY % "true")
+    time.sleep(0.5)
+    hidden_at = trace_count(browser)
+    time.sleep(1)
+    hidden_to = trace_count(browser)
+    browser.evaluate(SET_VISIBILITY % "false")
+    time.sleep(1)
+    shown = trace_count(browser)
+    print("page hidden: frames %d -> %d while hidden, %d when shown again"
+          % (hidden_at, hidden_to, shown))
+    if hidden_to != hidden_at:
+        failures.append("the game went on while the page was hidden (%d frames)"
+                        % (hidden_to - hidden_at))
+    if not shown > hidden_to + 20:
+        failures.append("the game did not go on when the page showed again")
+
+
+# The page's gamepad list holds one test pad the test moves by hand.
+INSTALL_PAD = """(function () {
+  var p = {id: 'test pad', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+           axes: [0, 0, 0, 0], buttons: []};
+  for (var i = 0; i < 17; ++i) p.buttons.push({pressed: false, touched: false, value: 0});
+  window.ztTestPad = p;
+  Object.defineProperty(navigator, 'getGamepads', {configurable: true, value: function () {
+    return [window.ztTestPad.connected ? window.ztTestPad : null];
+  }});
+  return true;
+})()"""
+# The page's visibility as a switched tab or a minimised window sets it.
+SET_VISIBILITY = """(function (hidden) {
+  Object.defineProperty(document, 'hidden', {configurable: true, get: function () { return hidden; }});
+  Object.defineProperty(document, 'visibilityState', {configurable: true,
+    get: function () { return hidden ? 'hidden' : 'visible'; }});
+  document.dispatchEvent(new Event('visibilitychange'));
+  return true;
+})(%s)"""
 
 
 def main():
