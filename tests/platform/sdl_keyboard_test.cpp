@@ -107,6 +107,20 @@ TEST_F(SdlKeyboardStateTest, QuickTapIsShownByOneSnapshot) {
   EXPECT_EQ(Byte(66), 0);
 }
 
+// A gamepad's Start is ESC: the key and the button hold it down together.
+TEST_F(SdlKeyboardStateTest, DeviceKeySharesTheCodeWithTheKeyboard) {
+  keys.Key(41, true);  // Escape
+  keys.DeviceKey(27, true);
+  keys.Key(41, false);
+  EXPECT_EQ(Byte(27), 0x80);
+  keys.DeviceKey(27, true);  // still held, polled again
+  keys.DeviceKey(27, false);
+  EXPECT_EQ(Byte(27), 0);
+  keys.DeviceKey(27, false);  // a release never pressed
+  keys.Key(41, true);
+  EXPECT_EQ(Byte(27), 0x80);
+}
+
 TEST_F(SdlKeyboardStateTest, MouseButtonsShowInTheSnapshot) {
   keys.MouseButton(2, true);  // middle
   EXPECT_EQ(Byte(4), 0x80);

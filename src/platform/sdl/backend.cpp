@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/sdl/backend.h"
+#include "platform/store.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace platform::sdl {
@@ -70,8 +71,9 @@ bool SdlPlatform::Start(std::string* error) {
   screen_->Resize(desktopWidth_, desktopHeight_);
   screen_->bits = desktopBits_;
 
-  // The joystick is polled; its events would only fill the queue.
-  if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0) SDL_JoystickEventState(SDL_IGNORE);
+  // No joystick support is no error: the game has the mouse and keys.
+  std::string base = store::BaseFolder();
+  pads_.Start(base.empty() ? base : base + "/gamecontrollerdb.txt", stderr);
   // No audio is no error: the game runs silent.
   SDL_InitSubSystem(SDL_INIT_AUDIO);
 
@@ -94,8 +96,7 @@ void SdlPlatform::Stop() {
     std::fflush(nullptr);
     _exit(1);
   }
-  if (joystick_) SDL_JoystickClose(joystick_);
-  joystick_ = nullptr;
+  pads_.Stop();
   screen_->host = nullptr;
   screen_->SetPalette(nullptr, nullptr);
   if (gl_) {

@@ -17,6 +17,7 @@
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/display_scale.h"
 #include "platform/sdl/frame_pacer.h"
+#include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_presenter.h"
 #include "platform/sdl/imgui_dialogs.h"
 #include "platform/sdl/key_map.h"
@@ -255,7 +256,8 @@ class SdlPlatform final : public Platform, public ScreenHost {
   MessageBoxState* OpenBox(MessageBoxState* box);
   void CloseBox(MessageBoxState* outer);
   void UpdateCursor();
-  void OpenJoystick();
+  // Hot-plugging, and Start as ESC.
+  void PollGamepads();
 
   Options options_;
   SDL_Window* window_ = nullptr;
@@ -304,7 +306,8 @@ class SdlPlatform final : public Platform, public ScreenHost {
   int32_t cursorCounter_ = 0;
   Point cursor_;
 
-  SDL_Joystick* joystick_ = nullptr;
+  Gamepads pads_;
+  bool padEscape_ = false;  // Start is held as ESC
 
   FramePacer pacer_;
   uint64_t framesWaited_ = 0;

@@ -1,43 +1,38 @@
 // Joystick and sound device.
-#include <algorithm>
-
 #include "platform/sdl/backend.h"
 
 namespace platform::sdl {
 
-void SdlPlatform::OpenJoystick() {
-  if (!SDL_WasInit(SDL_INIT_JOYSTICK)) return;
-  SDL_JoystickUpdate();  // also notices devices plugged in or out
-  if (joystick_ && !SDL_JoystickGetAttached(joystick_)) {
-    SDL_JoystickClose(joystick_);
-    joystick_ = nullptr;
-  }
-  if (!joystick_ && SDL_NumJoysticks() > 0) joystick_ = SDL_JoystickOpen(0);
-}
+namespace {
+constexpr uint8_t kVkEscape = 27;
+}  // namespace
 
+// With SDL's joysticks running, joystick 0 is always there: a missing
+// device reads as centred with no button down, so that a gamepad plugged in
+// at any moment takes over at once. The game would ignore a joystick that
+// once failed to answer until its next probe.
 bool SdlPlatform::JoystickGetCaps(JoystickCaps* caps) {
-  OpenJoystick();
-  if (!joystick_) return false;
-  caps->xMin = 0;
-  caps->xMax = 65535;
+  if (!pads_.Started()) return false;
+  pads_.Update();
+  *caps = JoystickCaps{0, 65535};
   return true;
 }
 
 bool SdlPlatform::JoystickGetPosition(JoystickPosition* position) {
-  OpenJoystick();
-  if (!joystick_) return false;
-  auto axis = [this](int i) -> uint32_t {
-    if (i >= SDL_JoystickNumAxes(joystick_)) return 32767;
-    return static_cast<uint32_t>(SDL_JoystickGetAxis(joystick_, i) + 32768);
-  };
-  position->x = axis(0);
-  position->y = axis(1);
-  position->buttons = 0;
-  int n = std::min(SDL_JoystickNumButtons(joystick_), 32);
-  for (int b = 0; b < n; ++b) {
-    if (SDL_JoystickGetButton(joystick_, b)) position->buttons |= 1u << b;
-  }
+  if (!pads_.Started()) return false;
+  pads_.Update();
+  *position = pads_.Position(options_.port.gamepadDeadzone);
   return true;
+}
+
+void SdlPlatform::PollGamepads() {
+  if (!pads_.Started()) return;
+  pads_.Update();
+  bool start = pads_.StartButtonDown() && !deviceInputIgnored_;
+  if (start == padEscape_) return;
+  padEscape_ = start;
+  keys_.DeviceKey(kVkEscape, start);
+  if (modalDepth_ == 0) Post(start ? kMsgKeyDown : kMsgKeyUp, kVkEscape, 1);
 }
 
 int32_t SdlPlatform::CreateSoundDevice(SoundDevice** out) {

@@ -38,6 +38,7 @@ void SdlPlatform::PumpEvents() {
   if (X11Window::DisplayLost()) return;
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
+  PollGamepads();
   // A screen that stands still (the title) presents nothing new, so what
   // the window system cleared or resized is drawn again here.
   if (exposed_) {
@@ -238,7 +239,7 @@ int SdlPlatform::IdleWaitMs() {
   if (deviceInputIgnored_) return 1;
   int ms = kIdleWaitMs;
   // A joystick is read, not heard: look at it every frame.
-  if (joystick_) ms = std::min(ms, kFrameMs);
+  if (pads_.DeviceOpen()) ms = std::min(ms, kFrameMs);
   if (DialogsSettling()) ms = std::min(ms, DialogRedrawInMs());
   return ms;
 }

@@ -93,9 +93,16 @@ void KeyboardState::MouseButton(int button, bool down) {
   Count(VirtualKeyFromMouseButton(button), down);
 }
 
+void KeyboardState::DeviceKey(uint8_t virtualKey, bool down) {
+  if (deviceDown_[virtualKey] == down) return;
+  deviceDown_[virtualKey] = down;
+  Count(virtualKey, down);
+}
+
 void KeyboardState::Clear() {
   scanDown_.fill(false);
   buttonDown_.fill(false);
+  deviceDown_.fill(false);
   counts_.fill(0);
   seen_.fill(false);
   latched_.fill(false);

@@ -24,6 +24,8 @@ class KeyboardState {
 
   void Key(int scancode, bool down);
   void MouseButton(int button, bool down);
+  // A key's code held by another device: a gamepad's Start is ESC.
+  void DeviceKey(uint8_t virtualKey, bool down);
   void Clear();  // focus lost: releases are never seen
   bool IsDown(uint8_t virtualKey) const { return counts_[virtualKey] != 0; }
   // The state to poll; it also marks the presses shown as seen.
@@ -34,6 +36,7 @@ class KeyboardState {
 
   std::array<bool, kScancodes> scanDown_{};
   std::array<bool, 8> buttonDown_{};
+  std::array<bool, 256> deviceDown_{};
   std::array<uint8_t, 256> counts_{};
   std::array<bool, 256> seen_{};     // down and shown by a snapshot since it went down
   std::array<bool, 256> latched_{};  // released unseen: shown once more as down
