@@ -6,9 +6,8 @@
 
 #include <cstdio>
 #include <fstream>
-#include <vector>
-
 #include "sdl_live_fixture.h"
+#include "sdl_virtual_pads.h"
 
 namespace platform::live {
 namespace {
@@ -37,8 +36,7 @@ class SdlLiveGamepads : public SdlLiveWindow {
     Pump(100);
   }
   void TearDown() override {
-    for (SDL_Joystick* j : handles_) SDL_JoystickClose(j);
-    handles_.clear();
+    pads_.CloseAll();
     SdlLiveWindow::TearDown();
     unsetenv("SDL_GAMECONTROLLERCONFIG");
     if (hadConfig_) setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
@@ -46,51 +44,13 @@ class SdlLiveGamepads : public SdlLiveWindow {
     if (!config_.empty()) std::system(("rm -rf '" + config_ + "'").c_str());
   }
 
-  // Plugs in a device: a gamepad SDL knows the layout of, or a plain stick
-  // with `axes` axes and four buttons (a gamepad too when a mapping names
-  // it). Returns its handle for moving it.
-  SDL_Joystick* Plug(bool gamepad, const char* name = "pad", int axes = 2,
-                     bool mapped = false) {
-    SDL_VirtualJoystickDesc desc{};
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.name = name;
-    if (gamepad) {
-      desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-      desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-      desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-      desc.axis_mask = (1u << SDL_CONTROLLER_AXIS_MAX) - 1;
-      desc.button_mask = (1u << SDL_CONTROLLER_BUTTON_MAX) - 1;
-    } else {
-      desc.type = SDL_JOYSTICK_TYPE_UNKNOWN;
-      desc.naxes = static_cast<Uint16>(axes);
-      desc.nbuttons = 4;
-      desc.vendor_id = 0x1234;
-      desc.product_id = 0x5678;
-    }
-    int index = SDL_JoystickAttachVirtualEx(&desc);
-    EXPECT_GE(index, 0) << SDL_GetError();
-    if (index < 0) return nullptr;
-    EXPECT_EQ(SDL_IsGameController(index) == SDL_TRUE, gamepad || mapped) << name;
-    SDL_Joystick* j = SDL_JoystickOpen(index);
-    EXPECT_NE(j, nullptr) << SDL_GetError();
-    if (j) handles_.push_back(j);
-    return j;
+  SDL_Joystick* Plug(bool gamepad, const char* name = "pad", int axes = 2, bool mapped = false) {
+    return pads_.Plug(gamepad, name, axes, mapped);
   }
-  void Unplug(SDL_Joystick* j) {
-    SDL_JoystickID id = SDL_JoystickInstanceID(j);
-    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
-      if (SDL_JoystickGetDeviceInstanceID(i) == id) {
-        EXPECT_EQ(SDL_JoystickDetachVirtual(i), 0) << SDL_GetError();
-        return;
-      }
-    }
-    ADD_FAILURE() << "not plugged in";
-  }
-  static void Axis(SDL_Joystick* j, int axis, int16_t value) {
-    ASSERT_EQ(SDL_JoystickSetVirtualAxis(j, axis, value), 0) << SDL_GetError();
-  }
+  static void Unplug(SDL_Joystick* j) { VirtualPads::Unplug(j); }
+  static void Axis(SDL_Joystick* j, int axis, int16_t value) { VirtualPads::Axis(j, axis, value); }
   static void Button(SDL_Joystick* j, int button, bool down) {
-    ASSERT_EQ(SDL_JoystickSetVirtualButton(j, button, down ? 1 : 0), 0) << SDL_GetError();
+    VirtualPads::Button(j, button, down);
   }
   static JoystickPosition Read() {
     JoystickPosition p{1, 1, 0xdead};
@@ -106,8 +66,7 @@ class SdlLiveGamepads : public SdlLiveWindow {
   }
   // Starts the backend again, so that it reads its mappings anew.
   void Restart() {
-    for (SDL_Joystick* j : handles_) SDL_JoystickClose(j);
-    handles_.clear();
+    pads_.CloseAll();
     Stop();
     Start(LiveOptions());
     SDL_SetWindowInputFocus(SDL_GL_GetCurrentWindow());
@@ -117,7 +76,7 @@ class SdlLiveGamepads : public SdlLiveWindow {
 
   std::string config_, oldConfig_;
   bool hadConfig_ = false;
-  std::vector<SDL_Joystick*> handles_;
+  VirtualPads pads_;
 };
 
 void ExpectCentred(const JoystickPosition& p, const char* when) {

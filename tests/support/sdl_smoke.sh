@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Smoke test of the SDL backend on a virtual X display:
 #  1. the backend's live tests (window, palette, stretched mode, pointer,
-#     close request, sound on the dummy driver, waits that end on signals);
+#     close request, sound on the dummy driver, waits that end on signals,
+#     gamepads), and the game's joystick service over the backend;
 #  2. the real program: it opens, presents frames, ends with status 0 when
 #     asked to close by SIGTERM, and what it showed is not blank;
 #  3. the program's ends: no display, --max-frames on the title screen,
 #     SIGHUP, the X server going away (the record is saved each time);
 #  4. under a real window manager (openbox): the live window-manager tests,
 #     and a sequence of mode switches that once ended the program.
-# Usage: sdl_smoke.sh ZENTROVA TEST_PLATFORM
+# Usage: sdl_smoke.sh ZENTROVA TEST_PLATFORM TEST_GAME
 set -u
 bin=$1
 tests=$2
+game_tests=$3
 
 tmp=$(mktemp -d)
 xpid=""
@@ -109,6 +111,10 @@ echo "sdl_smoke: X server on $DISPLAY"
 echo "== live backend tests"
 if ! ZT_SDL_LIVE=1 timeout 240 "$tests" --gtest_filter='SdlLive*:-SdlLiveWm*'; then
   echo "sdl_smoke: live backend tests failed" >&2
+  exit 1
+fi
+if ! ZT_SDL_LIVE=1 timeout 120 "$game_tests" --gtest_filter='SdlLive*'; then
+  echo "sdl_smoke: live game tests failed" >&2
   exit 1
 fi
 
