@@ -138,5 +138,34 @@ TEST(SdlSoundMixer, EmptyVoiceStops) {
   EXPECT_EQ(out[3], 128);
 }
 
+// While the device is gone, time goes on for the effects (one that started
+// then must not burst out when it is back) but not for the music.
+TEST(SdlSoundMixer, SkippedTimeEndsOneShotsAndKeepsLoopsInPlace) {
+  std::vector<uint8_t> a(100, 200);
+  struct Case {
+    const char* what;
+    bool looping, playing;
+    uint32_t position;
+    size_t skip;
+    bool playingAfter;
+    uint32_t positionAfter;
+  };
+  const Case cases[] = {
+      {"one-shot moves on", false, true, 10, 50, true, 60},
+      {"one-shot ends exactly", false, true, 10, 90, false, 0},
+      {"one-shot ends early in the gap", false, true, 10, 100000, false, 0},
+      {"loop keeps its place", true, true, 10, 100000, true, 10},
+      {"stopped voice stays", false, false, 10, 50, false, 10},
+  };
+  for (const Case& c : cases) {
+    Voice v = Playing(a, c.looping, c.position);
+    v.playing = c.playing;
+    Voice* voices[] = {&v, nullptr};
+    SkipOneShots(voices, 2, c.skip);
+    EXPECT_EQ(v.playing, c.playingAfter) << c.what;
+    EXPECT_EQ(v.position, c.positionAfter) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace platform::sdl

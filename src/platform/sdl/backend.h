@@ -225,6 +225,9 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void CheckFrameBound();
   void PumpEvents();
   void Translate(const SDL_Event& e);
+  // A sound device that went away is opened again when it can be.
+  void SoundDeviceRemoved(uint32_t device);
+  void ServiceSound();
   void TranslateWindowEvent(const SDL_WindowEvent& e);
   void DeliverClose();
   void Post(uint32_t message, uintptr_t wParam, intptr_t lParam);

@@ -49,4 +49,12 @@ int32_t SdlPlatform::CreateSoundDevice(SoundDevice** out) {
   return S_OK;
 }
 
+void SdlPlatform::SoundDeviceRemoved(uint32_t device) {
+  if (auto audio = audio_.lock()) AudioDeviceRemoved(*audio, device, SDL_GetTicks());
+}
+
+void SdlPlatform::ServiceSound() {
+  if (auto audio = audio_.lock()) ServiceAudioOutput(*audio, SDL_GetTicks());
+}
+
 }  // namespace platform::sdl

@@ -39,6 +39,7 @@ void SdlPlatform::PumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) Translate(e);
   PollGamepads();
+  ServiceSound();
   // A screen that stands still (the title) presents nothing new, so what
   // the window system cleared or resized is drawn again here.
   if (exposed_) {
@@ -91,6 +92,9 @@ void SdlPlatform::Translate(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       DeliverClose();
+      break;
+    case SDL_AUDIODEVICEREMOVED:
+      if (!e.adevice.iscapture) SoundDeviceRemoved(e.adevice.which);
       break;
     case SDL_WINDOWEVENT:
       if (e.window.windowID == SDL_GetWindowID(window_)) TranslateWindowEvent(e.window);

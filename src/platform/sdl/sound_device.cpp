@@ -41,7 +41,35 @@ class AudioOutput {
       SDL_CloseAudioDevice(device_);  // waits for a running callback
       device_ = 0;
     }
+    lost_ = false;
   }
+
+  // SDL numbers devices by slot, so a stale notice may name a device opened
+  // since: only one that has really stopped is given up.
+  void Removed(uint32_t id, uint32_t now) {
+    if (device_ == 0 || id != device_ || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_STOPPED)
+      return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+    lost_ = true;
+    lostAt_ = now;
+    retryAt_ = now;
+  }
+
+  // A lost device is looked for again every kRetryMs (a failed open against
+  // a server that is not there costs about half a millisecond); nothing is
+  // done while the device plays.
+  void Service(uint32_t now) {
+    if (!lost_ || static_cast<int32_t>(now - retryAt_) < 0) return;
+    retryAt_ = now + kRetryMs;
+    // No callback runs while the device is gone, so the voices are ours.
+    SkipOneShots(voices_.data(), voices_.size(), static_cast<size_t>(now - lostAt_) * 22050 / 1000);
+    lostAt_ = now;
+    std::string error;
+    if (Open(&error)) lost_ = false;
+  }
+
+  bool Lost() const { return lost_; }
 
   // The device lock; harmless once the device is closed.
   void Lock() {
@@ -68,8 +96,13 @@ class AudioOutput {
     MixVoices(self->voices_.data(), self->voices_.size(), stream, static_cast<size_t>(len));
   }
 
+  static constexpr uint32_t kRetryMs = 200;
+
   SDL_AudioDeviceID device_ = 0;
   std::vector<Voice*> voices_;  // under the device lock
+  bool lost_ = false;
+  uint32_t lostAt_ = 0;
+  uint32_t retryAt_ = 0;
 };
 
 std::shared_ptr<AudioOutput> OpenAudioOutput(std::string* error) {
@@ -79,6 +112,14 @@ std::shared_ptr<AudioOutput> OpenAudioOutput(std::string* error) {
 }
 
 void CloseAudioOutput(AudioOutput& output) { output.Close(); }
+
+void AudioDeviceRemoved(AudioOutput& output, uint32_t device, uint32_t nowMs) {
+  output.Removed(device, nowMs);
+}
+
+void ServiceAudioOutput(AudioOutput& output, uint32_t nowMs) { output.Service(nowMs); }
+
+bool AudioOutputLost(const AudioOutput& output) { return output.Lost(); }
 
 namespace {
 

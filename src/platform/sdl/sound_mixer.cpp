@@ -149,4 +149,12 @@ void MixVoices(Voice* const* voices, size_t count, uint8_t* out, size_t frames) 
   }
 }
 
+void SkipOneShots(Voice* const* voices, size_t count, size_t frames) {
+  for (size_t i = 0; i < count; ++i) {
+    Voice* v = voices[i];
+    if (!Ready(v) || v->looping) continue;
+    Advance(v, std::min<size_t>(frames, v->size - v->position));
+  }
+}
+
 }  // namespace platform::sdl

@@ -23,4 +23,9 @@ struct Voice {
 // with its position back at 0.
 void MixVoices(Voice* const* voices, size_t count, uint8_t* out, size_t frames);
 
+// Moves the one-shot voices on by `frames` as if they had played unheard
+// (while the device was gone); those that end stop. Looping voices keep
+// their place: the music resumes where it fell silent.
+void SkipOneShots(Voice* const* voices, size_t count, size_t frames);
+
 }  // namespace platform::sdl
