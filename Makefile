@@ -12,6 +12,7 @@ GAME_PACKAGES := g++ cmake make pkg-config libsdl2-dev libgl-dev libimgui-dev li
                  libx11-dev libxfixes-dev fonts-dejavu-core
 PACKAGES := $(GAME_PACKAGES) \
             libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri openbox xdotool x11-utils \
+            pulseaudio pulseaudio-utils \
             desktop-file-utils appstream groff-base lintian dpkg-dev fakeroot file \
             emscripten node-acorn chromium python3
 DEB_PACKAGES := $(GAME_PACKAGES) dpkg-dev fakeroot file

@@ -1,0 +1,161 @@
+#!/usr/bin/env bash
+# The game's sound through a real sound server of its own (one null sink,
+# its monitor recorded), in a window on a virtual X display of its own:
+#
+#   1. Click to laser: the left button pressed with XTest while playing, the
+#      latency from each press to the laser's first sample at the sink;
+#      median and max. Music is turned off for this (options file) so that a
+#      laser's onset stands out from silence.
+#   2. The same for ZT_SOUND_LOADED_SECONDS (default 60) with one busy-loop
+#      process beside the game, counting the server's underruns of the
+#      game's stream (each one a gap of inserted silence).
+#   3. The server stopped and started again while the game plays its music:
+#      how long after the new server listens the game's stream is back on
+#      its sink (the server's log), and that the music is heard again.
+#
+# usage: bench/sound_latency.sh [BUILD_DIR]
+# ZT_SOUND_QUIET_SECONDS (default 30) is the length of part 1,
+# ZT_SOUND_PARTS (default "quiet loaded restart") which parts run,
+# ZT_SOUND_KEEP a folder to copy the server's and the game's logs into.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+game=$build/zentrova
+quiet_seconds=${ZT_SOUND_QUIET_SECONDS:-30}
+loaded_seconds=${ZT_SOUND_LOADED_SECONDS:-60}
+parts=" ${ZT_SOUND_PARTS:-quiet loaded restart} "
+
+for tool in Xvfb xdotool pulseaudio parec pactl python3; do
+  command -v "$tool" >/dev/null || { echo "sound_latency: $tool is missing (see the Makefile's package list)" >&2; exit 1; }
+done
+[ -x "$game" ] || { echo "sound_latency: build $game first" >&2; exit 1; }
+
+work=$(mktemp -d)
+pids=()
+server=""
+cleanup() {
+  if [ -n "${ZT_SOUND_KEEP:-}" ]; then mkdir -p "$ZT_SOUND_KEEP" && cp "$work"/*.log "$ZT_SOUND_KEEP"/; fi
+  for p in "${pids[@]}" $server; do kill "$p" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$work/display")"
+
+# The server keeps to its own folders and socket; clients never start one of
+# their own (a server started behind our back would not be the one recorded).
+mkdir -p "$work/pulse/runtime" "$work/config/zentrova"
+chmod 700 "$work/pulse/runtime"
+socket=$work/pulse/native
+echo "autospawn = no" >"$work/pulse/client.conf"
+export PULSE_SERVER=unix:$socket PULSE_CLIENTCONFIG=$work/pulse/client.conf
+export SDL_AUDIODRIVER=pulseaudio
+export XDG_CONFIG_HOME=$work/config
+sink=zt_bench
+monitor=$sink.monitor
+
+start_server() {
+  HOME=$work/pulse XDG_RUNTIME_DIR=$work/pulse/runtime XDG_CONFIG_HOME=$work/pulse \
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --use-pid-file=no --disallow-exit \
+      --log-target=stderr --log-level=debug --log-time \
+      -L "module-null-sink sink_name=$sink" \
+      -L "module-native-protocol-unix auth-anonymous=1 socket=$socket" \
+      2>>"$work/pulse.log" &
+  server=$!
+  for _ in $(seq 200); do pactl info >/dev/null 2>&1 && return 0; sleep 0.01; done
+  echo "sound_latency: the sound server did not start" >&2
+  exit 1
+}
+
+stop_server() {
+  [ -n "$server" ] || return 0
+  kill -TERM "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+  server=""
+}
+
+# Ends a process we started and waits for it; a kill after five seconds.
+stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 50); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+start_game() {
+  "$game" "$@" >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  sleep 3
+  # Into a game without the hyperspace introduction.
+  xdotool mousemove 512 600 2>/dev/null || true
+  sleep 0.2
+  xdotool key shift+space 2>/dev/null || true
+  sleep 1
+}
+
+music() { printf 'music_volume = %s\n' "$1" >"$work/config/zentrova/zentrova.conf"; }
+
+# Each time the server found the game's stream empty when the sink wanted
+# samples, i.e. played silence in its place.
+underruns() { grep -c "underrun of 'Audio Stream'" "$work/pulse.log" || true; }
+
+# Clicks for $2 seconds, then the underruns over the same stretch.
+click_session() {
+  local label=$1 seconds=$2 before after
+  before=$(underruns)
+  python3 "$here/sound_latency.py" clicks "$seconds" 512 600 "$monitor" | sed "s/^/$label: /"
+  after=$(underruns)
+  echo "$label: underruns of the game's stream in ${seconds} s of play: $((after - before)); load $(uptime | sed 's/.*average: //')"
+}
+
+part() { [[ $parts == *" $1 "* ]]; }
+
+start_server
+echo "== sound: own sound server (null sink), Xvfb 1024 x 768; load $(uptime | sed 's/.*average: //')"
+
+if part quiet; then
+  music 0
+  start_game
+  click_session quiet "$quiet_seconds"
+  stop "$game_pid"
+fi
+
+if part loaded; then
+  music 0
+  sh -c 'while :; do :; done' &
+  busy=$!
+  pids+=("$busy")
+  start_game
+  click_session "loaded (one busy process)" "$loaded_seconds"
+  stop "$game_pid"
+  stop "$busy"
+fi
+
+if part restart; then
+  music 100
+  start_game
+  echo "restart: before: $(python3 "$here/sound_latency.py" level "$monitor" 2)"
+  log=$work/pulse.log
+  stop_server
+  sleep 2
+  : >"$log"
+  start_server
+  sleep 3
+  # The server's own clock: from its socket's module being loaded to the
+  # game's stream being created on the sink.
+  awk -F'[(|)]' '
+    /Loaded "module-native-protocol-unix"/ && !listen { listen = $2 }
+    /Created input/ && /on '"$sink"'/ && !back { back = $2 }
+    END {
+      if (!back) print "restart: the game did not come back within 3 s"
+      else printf "restart: the game'"'"'s stream was back %.0f ms after the server listened again\n", (back - listen) * 1000 }' "$log"
+  echo "restart: after: $(python3 "$here/sound_latency.py" level "$monitor" 2)"
+  stop "$game_pid"
+fi
+stop_server
