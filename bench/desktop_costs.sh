@@ -11,7 +11,8 @@
 #      them alike.
 #   2. Pacing: frames of play per wall second and frame-interval percentiles
 #      from the trace's "ms", with and without a busy-loop process beside.
-#   3. Start-up: wall time of a run that ends after its first frame.
+#   3. Start-up: wall time to the first presented frame, and of a whole run
+#      that ends after its first frame.
 #
 # usage: bench/desktop_costs.sh [BUILD_DIR]     (make bench runs it)
 # ZT_BENCH_SECONDS (default 20) is the length of each measured stretch,
@@ -119,7 +120,7 @@ median() { sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (
 part() { [[ $parts == *" $1 "* ]]; }
 
 if part costs; then
-echo "== desktop costs: Xvfb 1024 x 768, SDL dummy audio, ${seconds} s per stretch, ${repeats} rounds"
+echo "== desktop costs: Xvfb 1024 x 768, SDL dummy audio, ${seconds} s per stretch, ${repeats} rounds; load $(uptime | sed 's/.*average: //')"
 for round in $(seq "$repeats"); do
   for name in bare title paused playing; do scenario "$name"; done
 done
@@ -168,16 +169,28 @@ pacing() {
 }
 
 if part pacing; then
-  echo "== pacing: ${seconds} s of scripted play"
+  echo "== pacing: ${seconds} s of scripted play; load $(uptime | sed 's/.*average: //')"
   pacing quiet
   pacing "one busy process" busy
 fi
 
 if part startup; then
-echo "== start-up: a run that closes after its first frame (wall, 5 runs)"
+echo "== start-up (wall, 5 runs each); load $(uptime | sed 's/.*average: //')"
+# To the first presented frame: the backend writes that frame to a PNG just
+# before it swaps, so the file's appearance bounds it from above (by the
+# read-back and the encoding).
+for i in 1 2 3 4 5; do
+  shot=$work/first-$i.png
+  t0=$(now_ns)
+  ZT_SDL_SCREENSHOT=$shot ZT_SDL_SCREENSHOT_FRAME=1 "$game" >/dev/null 2>&1 &
+  pid=$!
+  for _ in $(seq 5000); do [ -s "$shot" ] && break; sleep 0.001; done
+  echo $(( ($(now_ns) - t0) / 1000000 ))
+  stop "$pid"
+done | sort -n | awk '{v[NR] = $1} END {printf "to the first presented frame: median %d ms (min %d, max %d)\n", v[3], v[1], v[5]}'
 for _ in 1 2 3 4 5; do
   t0=$(now_ns)
   "$game" --max-frames 1 >/dev/null 2>&1 || true
   echo $(( ($(now_ns) - t0) / 1000000 ))
-done | sort -n | awk '{v[NR] = $1} END {printf "median %d ms (min %d, max %d) including shutdown\n", v[3], v[1], v[5]}'
+done | sort -n | awk '{v[NR] = $1} END {printf "a whole run that closes after its first frame: median %d ms (min %d, max %d)\n", v[3], v[1], v[5]}'
 fi
