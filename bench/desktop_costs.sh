@@ -11,8 +11,8 @@
 #      them alike.
 #   2. Pacing: frames of play per wall second and frame-interval percentiles
 #      from the trace's "ms", with and without a busy-loop process beside.
-#   3. Start-up: wall time to the first presented frame, and of a whole run
-#      that ends after its first frame.
+#   3. Start-up: wall and CPU time of a run that ends after its first
+#      frame, beside the bare program doing the same.
 #
 # usage: bench/desktop_costs.sh [BUILD_DIR]     (make bench runs it)
 # ZT_BENCH_SECONDS (default 20) is the length of each measured stretch,
@@ -175,22 +175,22 @@ if part pacing; then
 fi
 
 if part startup; then
-echo "== start-up (wall, 5 runs each); load $(uptime | sed 's/.*average: //')"
-# To the first presented frame: the backend writes that frame to a PNG just
-# before it swaps, so the file's appearance bounds it from above (by the
-# read-back and the encoding).
-for i in 1 2 3 4 5; do
-  shot=$work/first-$i.png
+echo "== start-up: runs that close after their first frame, 5 of each in turn; load $(uptime | sed 's/.*average: //')"
+# Wall and CPU (user + sys) in ms of one run, shutdown included.
+run_once() {
+  local t0 t1 TIMEFORMAT='%3U %3S'
   t0=$(now_ns)
-  ZT_SDL_SCREENSHOT=$shot ZT_SDL_SCREENSHOT_FRAME=1 "$game" >/dev/null 2>&1 &
-  pid=$!
-  for _ in $(seq 5000); do [ -s "$shot" ] && break; sleep 0.001; done
-  echo $(( ($(now_ns) - t0) / 1000000 ))
-  stop "$pid"
-done | sort -n | awk '{v[NR] = $1} END {printf "to the first presented frame: median %d ms (min %d, max %d)\n", v[3], v[1], v[5]}'
+  { time "$@" >/dev/null 2>&1; } 2>"$work/time" || true
+  t1=$(now_ns)
+  echo "$(( (t1 - t0) / 1000000 )) $(awk '{printf "%d", ($1 + $2) * 1000}' "$work/time")"
+}
 for _ in 1 2 3 4 5; do
-  t0=$(now_ns)
-  "$game" --max-frames 1 >/dev/null 2>&1 || true
-  echo $(( ($(now_ns) - t0) / 1000000 ))
-done | sort -n | awk '{v[NR] = $1} END {printf "a whole run that closes after its first frame: median %d ms (min %d, max %d)\n", v[3], v[1], v[5]}'
+  echo "bare $(run_once "$bare" --size 640x480 --windowed --frames 1)"
+  echo "game $(run_once "$game" --max-frames 1)"
+done >"$work/startup"
+for name in bare game; do
+  awk -v n="$name" '$1 == n {print $2, $3}' "$work/startup" | sort -n | awk -v n="$name" '
+    {w[NR] = $1; c[NR] = $2} END {
+      printf "%-5s wall median %d ms (min %d, max %d); CPU %d %d %d %d %d ms\n", n, w[3], w[1], w[5], c[1], c[2], c[3], c[4], c[5] }'
+done
 fi

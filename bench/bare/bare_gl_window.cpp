@@ -2,9 +2,10 @@
 // program can do at 60 Hz. One window (borderless at the top-left corner, so
 // that it covers a desktop of its size as the game's full screen does),
 // cleared and swapped every frame on the same absolute 60 Hz schedule the
-// game keeps. Runs until closed or sent SIGTERM / SIGINT.
+// game keeps. Runs until closed or sent SIGTERM / SIGINT, or for N frames
+// (the start-up baseline).
 //
-//   bench_bare_gl_window [--size WxH] [--windowed]
+//   bench_bare_gl_window [--size WxH] [--windowed] [--frames N]
 #include <SDL.h>
 #include <SDL_opengl.h>
 
@@ -38,13 +39,16 @@ void SleepUntil(uint64_t deadline) {
 int main(int argc, char** argv) {
   int width = 1024, height = 768;
   bool windowed = false;
+  uint64_t frames = 0;  // 0: until stopped
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--size") == 0 && i + 1 < argc) {
       if (std::sscanf(argv[++i], "%dx%d", &width, &height) != 2) return 2;
     } else if (std::strcmp(argv[i], "--windowed") == 0) {
       windowed = true;
+    } else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+      frames = std::strtoull(argv[++i], nullptr, 10);
     } else {
-      std::fprintf(stderr, "usage: bench_bare_gl_window [--size WxH] [--windowed]\n");
+      std::fprintf(stderr, "usage: bench_bare_gl_window [--size WxH] [--windowed] [--frames N]\n");
       return 2;
     }
   }
@@ -82,6 +86,7 @@ int main(int argc, char** argv) {
     }
     glClear(GL_COLOR_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
+    if (frame == frames) break;
     SleepUntil(origin + frame * 1000000000u / 60);
   }
   SDL_GL_DeleteContext(gl);
