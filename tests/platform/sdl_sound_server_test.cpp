@@ -25,7 +25,10 @@
 #include "platform/platform.h"
 #include "platform/sdl/sound_device.h"
 
-extern char** environ;
+// The sound client library keeps a block of a connection whose server died
+// (under the sanitizer build): its own, not ours, and its stack ends in the
+// library, so only the library can be named.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
 
 namespace platform::sdl {
 namespace {
