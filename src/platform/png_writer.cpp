@@ -28,7 +28,17 @@ void AppendToFile(void* context, void* data, int size) {
   if (std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size))
     sink->failed = true;
 }
+void AppendToVector(void* context, void* data, int size) {
+  auto* out = static_cast<std::vector<uint8_t>*>(context);
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  out->insert(out->end(), bytes, bytes + size);
+}
 }  // namespace
+
+bool EncodePngRgb(int32_t width, int32_t height, const uint8_t* rgb, std::vector<uint8_t>* png) {
+  png->clear();
+  return stbi_write_png_to_func(AppendToVector, png, width, height, 3, rgb, width * 3) != 0;
+}
 
 bool WritePngRgb(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb,
                  std::string* error) {

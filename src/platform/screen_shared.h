@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -14,6 +15,19 @@ namespace platform {
 // 246..254 the customary fixed colours, 10..245 palette entries 0..235 of
 // `entries` (black when null). flags is always 0.
 PaletteEntry SlotColour(const PaletteEntry* entries, int32_t slot);
+
+// The frame a player sees, 640 x 480, whatever the screen's size.
+constexpr int32_t kFrameWidth = 640;
+constexpr int32_t kFrameHeight = 480;
+
+// Copies the frame whose top left corner is at `origin` on a screen of
+// width x height 8-bit pixels into `frame` (kFrameWidth x kFrameHeight);
+// what lies off the screen is 0.
+void CopyFrame(const uint8_t* screen, int32_t width, int32_t height, Point origin,
+               uint8_t* frame);
+
+// 8-bit values as RGB, three bytes each, through the hardware slots.
+std::vector<uint8_t> SlotsToRgb(const std::vector<uint8_t>& values, const PaletteEntry* entries);
 
 // Points `slot` at `object`, holding one reference to it and none to what
 // the slot held before (either may be null, or both the same).

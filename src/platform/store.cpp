@@ -75,12 +75,17 @@ bool MakeFolders(const std::string& base, const std::vector<std::string>& parts)
 
 }  // namespace
 
-std::string BaseFolder() {
+std::string ConfigHome() {
   const char* xdg = std::getenv("XDG_CONFIG_HOME");
-  if (xdg && xdg[0] == '/') return std::string(xdg) + "/zentrova";
+  if (xdg && xdg[0] == '/') return xdg;
   const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.config/zentrova";
+  if (home && home[0] == '/') return std::string(home) + "/.config";
   return {};
+}
+
+std::string BaseFolder() {
+  std::string config = ConfigHome();
+  return config.empty() ? config : config + "/zentrova";
 }
 
 std::string ValuePath(const std::string& keyPath, const std::string& valueName) {

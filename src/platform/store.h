@@ -11,6 +11,10 @@
 
 namespace platform::store {
 
+// ${XDG_CONFIG_HOME:-$HOME/.config}; empty when neither variable gives an
+// absolute folder.
+std::string ConfigHome();
+
 // ${XDG_CONFIG_HOME:-$HOME/.config}/zentrova; empty when neither variable
 // gives an absolute folder.
 std::string BaseFolder();

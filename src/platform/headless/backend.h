@@ -11,6 +11,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
 #include "platform/platform.h"
+#include "platform/screen_shared.h"
 #include "platform/window_registry.h"
 
 namespace platform::headless {
@@ -22,8 +23,6 @@ class HSoundBuffer;
 constexpr int32_t kDesktopWidth = 1024;
 constexpr int32_t kDesktopHeight = 768;
 constexpr int32_t kDesktopBits = 32;
-constexpr int32_t kFrameWidth = 640;
-constexpr int32_t kFrameHeight = 480;
 constexpr uint32_t kSampleRate = 22050;
 
 struct FrameInsets {

@@ -229,24 +229,8 @@ void HeadlessPlatform::FlushPresent() {
   ScreenState& s = *screen_;
   s.copiesPending = false;
   s.presented.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight);
-  // The frame's columns [from, to) that lie on the screen, found once; the
-  // rest of each row is black.
-  const int64_t originX = s.frameOrigin.x;
-  const int64_t from = std::clamp<int64_t>(-originX, 0, kFrameWidth);
-  const int64_t to = std::clamp<int64_t>(int64_t(screenWidth_) - originX, from, kFrameWidth);
-  for (int32_t y = 0; y < kFrameHeight; ++y) {
-    uint8_t* row = s.presented.data() + static_cast<size_t>(y) * kFrameWidth;
-    const int64_t sy = int64_t(s.frameOrigin.y) + y;
-    if (s.pixels.empty() || sy < 0 || sy >= screenHeight_ || from == to) {
-      std::memset(row, 0, kFrameWidth);
-      continue;
-    }
-    std::memset(row, 0, static_cast<size_t>(from));
-    std::memcpy(row + from,
-                s.pixels.data() + static_cast<size_t>(sy) * screenWidth_ + (originX + from),
-                static_cast<size_t>(to - from));
-    std::memset(row + to, 0, static_cast<size_t>(kFrameWidth - to));
-  }
+  CopyFrame(s.pixels.empty() ? nullptr : s.pixels.data(), screenWidth_, screenHeight_,
+            s.frameOrigin, s.presented.data());
 }
 
 int32_t HeadlessPlatform::WaitForVerticalBlank() {
@@ -292,16 +276,7 @@ PaletteEntry HeadlessPlatform::SlotColour(int32_t slot) const {
 }
 
 std::vector<uint8_t> HeadlessPlatform::FrameRgb() {
-  std::vector<uint8_t> values = FrameValues();
-  std::vector<uint8_t> rgb(values.size() * 3);
-  PaletteEntry slots[256];
-  for (int i = 0; i < 256; ++i) slots[i] = SlotColour(i);
-  for (size_t i = 0; i < values.size(); ++i) {
-    rgb[i * 3] = slots[values[i]].red;
-    rgb[i * 3 + 1] = slots[values[i]].green;
-    rgb[i * 3 + 2] = slots[values[i]].blue;
-  }
-  return rgb;
+  return SlotsToRgb(FrameValues(), screen_->palette ? screen_->palette->Entries() : nullptr);
 }
 
 bool HeadlessPlatform::WriteFramePng(const std::string& path, std::string* error) {

@@ -261,6 +261,8 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void UpdateCursor();
   // Hot-plugging, and Start as ESC.
   void PollGamepads();
+  // PrintScreen / F12: the frame as shown, into the screenshot folder.
+  void TakeScreenshot();
 
   Options options_;
   SDL_Window* window_ = nullptr;

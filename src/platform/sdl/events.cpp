@@ -82,6 +82,14 @@ bool DeviceEvent(uint32_t type) { return type >= SDL_KEYDOWN && type < SDL_CLIPB
 }  // namespace
 
 void SdlPlatform::Translate(const SDL_Event& e) {
+  // Every wait comes through here, so the screenshot keys work on every
+  // screen and in every dialog, and neither the game nor a dialog sees them.
+  // A replay's watcher may take them too: they change nothing of the run.
+  if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) &&
+      IsScreenshotScancode(e.key.keysym.scancode)) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) TakeScreenshot();
+    return;
+  }
   // Dropped before the dialogs' painter too: a watcher's click must not
   // change a control of a replayed dialog.
   if (deviceInputIgnored_ && DeviceEvent(e.type)) return;
@@ -281,7 +289,8 @@ bool SdlPlatform::AsyncKeyDown(int32_t virtualKey) {
   int count = 0;
   const Uint8* live = SDL_GetKeyboardState(&count);
   for (int sc = 0; sc < count && sc < KeyboardState::kScancodes; ++sc) {
-    if (live[sc] && VirtualKeyFromScancode(sc) == virtualKey) return true;
+    if (live[sc] && VirtualKeyFromScancode(sc) == virtualKey && !IsScreenshotScancode(sc))
+      return true;
   }
   Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
   for (int b = 1; b <= 3; ++b) {

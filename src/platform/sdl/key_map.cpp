@@ -62,6 +62,10 @@ uint8_t VirtualKeyFromScancode(int scancode) {
   return kTable.vk[scancode];
 }
 
+bool IsScreenshotScancode(int scancode) {
+  return scancode == SDL_SCANCODE_PRINTSCREEN || scancode == SDL_SCANCODE_F12;
+}
+
 uint8_t VirtualKeyFromMouseButton(int button) {
   switch (button) {
     case SDL_BUTTON_LEFT: return 1;

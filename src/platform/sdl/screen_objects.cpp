@@ -33,6 +33,7 @@ void ScreenState::Resize(int32_t newWidth, int32_t newHeight) {
   rowDirty.assign(static_cast<size_t>(std::max(height, 0)), 1);
   dirty = {0, 0, width, height};
   content = {};
+  frameOriginKnown = false;
 }
 
 void ScreenState::MarkDirty(const Rect& r) {
@@ -150,6 +151,13 @@ class PrimarySurface final : public SurfaceBase {
   int32_t Width() const override { return state_->width; }
   int32_t Height() const override { return state_->height; }
   uint8_t* Pixels() override { return state_->pixels.data(); }
+  int32_t Blt(const Rect& dstRect, Surface* src, const Rect& srcRect) override {
+    if (srcRect.Width() == kFrameWidth && srcRect.Height() == kFrameHeight) {
+      state_->frameOrigin = {dstRect.left, dstRect.top};
+      state_->frameOriginKnown = true;
+    }
+    return SurfaceBase::Blt(dstRect, src, srcRect);
+  }
   Rect ClipRect() override {
     Rect screen{0, 0, state_->width, state_->height};
     if (!clipper_ || clipper_->Window() == 0) return screen;

@@ -35,6 +35,10 @@ struct ScreenState {
   Rect dirty;                   // changed since the presenter last looked
   std::vector<uint8_t> rowDirty;  // per row: changed since the presenter last looked
   Rect content;  // all that was written since the last resize; the rest is black
+  // Where the last whole 640 x 480 frame was copied to: the window layer may
+  // centre it in a larger client area. Unknown again after a resize.
+  Point frameOrigin;
+  bool frameOriginKnown = false;
   PaletteObject* palette = nullptr;  // attached to the primary surface (one reference)
   const void* paletteOwner = nullptr;  // the primary surface object that attached it
   uint64_t paletteVersion = 0;         // bumped at every attach or detach

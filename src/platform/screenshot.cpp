@@ -1,0 +1,169 @@
+#include "platform/screenshot.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "platform/png_writer.h"
+#include "platform/store.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::string_view kKey = "XDG_PICTURES_DIR=";
+
+// A shell word as the file writes it: double quotes with backslash escapes,
+// single quotes, or bare; whatever follows it on the line is ignored.
+// `variableFirst`: it starts with a '$' the shell would expand.
+std::string ShellWord(std::string_view s, bool* variableFirst) {
+  std::string out;
+  *variableFirst = false;
+  size_t i = 0;
+  while (i < s.size() && s[i] != ' ' && s[i] != '\t') {
+    char c = s[i++];
+    if (c == '"') {
+      while (i < s.size() && s[i] != '"') {
+        if (s[i] == '\\' && i + 1 < s.size() && std::strchr("$`\"\\", s[i + 1])) {
+          ++i;
+        } else if (s[i] == '$' && out.empty()) {
+          *variableFirst = true;
+        }
+        out += s[i++];
+      }
+      ++i;
+    } else if (c == '\'') {
+      while (i < s.size() && s[i] != '\'') out += s[i++];
+      ++i;
+    } else {
+      if (c == '$' && out.empty()) *variableFirst = true;
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool MakeFolders(const std::string& folder) {
+  for (size_t i = 1; i <= folder.size(); ++i) {
+    if (i == folder.size() || folder[i] == '/') {
+      if (::mkdir(folder.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) return false;
+    }
+  }
+  struct stat st{};
+  if (::stat(folder.c_str(), &st) != 0) return false;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = ENOTDIR;
+    return false;
+  }
+  return true;
+}
+
+bool WriteAll(int fd, const std::vector<uint8_t>& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string PicturesFromUserDirs(std::string_view text, const std::string& home) {
+  std::string raw;
+  bool found = false, variableFirst = false;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    size_t start = line.find_first_not_of(" \t");
+    if (start == std::string_view::npos) continue;
+    line.remove_prefix(start);
+    if (line.substr(0, kKey.size()) != kKey) continue;
+    std::string_view value = line.substr(kKey.size());
+    while (!value.empty() && value.back() == '\r') value.remove_suffix(1);
+    raw = ShellWord(value, &variableFirst);
+    found = true;
+  }
+  if (!found) return {};
+  // Only a leading $HOME is expanded; anything else relative is not a folder.
+  if (variableFirst && raw.compare(0, 5, "$HOME") == 0 && (raw.size() == 5 || raw[5] == '/')) {
+    if (home.empty() || home[0] != '/') return {};
+    raw = home + raw.substr(5);
+  }
+  if (raw.empty() || raw[0] != '/') return {};
+  return raw;
+}
+
+std::string ScreenshotFolder(const std::string& screenshotDir) {
+  if (!screenshotDir.empty()) return screenshotDir;
+  const char* env = std::getenv("HOME");
+  const std::string home = env && env[0] == '/' ? env : "";
+  std::string pictures;
+  const std::string config = store::ConfigHome();
+  if (!config.empty()) {
+    std::ifstream in(config + "/user-dirs.dirs", std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    pictures = PicturesFromUserDirs(text, home);
+  }
+  if (pictures.empty() && !home.empty()) pictures = home + "/Pictures";
+  if (pictures.empty()) return {};
+  if (pictures.back() != '/') pictures += '/';
+  return pictures + "Zentrova";
+}
+
+std::string SaveScreenshot(const std::string& folder, const std::tm& local, int32_t width,
+                           int32_t height, const uint8_t* rgb, std::string* error) {
+  if (folder.empty()) {
+    *error = "no folder for it: HOME is not set";
+    return {};
+  }
+  std::vector<uint8_t> png;
+  if (!EncodePngRgb(width, height, rgb, &png)) {
+    *error = "the picture could not be encoded";
+    return {};
+  }
+  if (!MakeFolders(folder)) {
+    *error = "cannot make " + folder + ": " + std::strerror(errno);
+    return {};
+  }
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  const std::string stem = (folder.back() == '/' ? folder : folder + "/") + "zentrova-" + stamp;
+  // Created exclusively: a name already taken, by an earlier shot in the same
+  // second or by anything else, is never written over.
+  for (int n = 1; n <= 9999; ++n) {
+    std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      *error = "cannot write " + path + ": " + std::strerror(errno);
+      return {};
+    }
+    bool ok = WriteAll(fd, png);
+    int saved = errno;
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      saved = errno;
+    }
+    if (!ok) {
+      ::unlink(path.c_str());  // half a picture is no screenshot
+      *error = "cannot write " + path + ": " + std::strerror(saved);
+      return {};
+    }
+    return path;
+  }
+  *error = "every name for this second is taken in " + folder;
+  return {};
+}
+
+}  // namespace platform
