@@ -99,13 +99,18 @@ class SdlLiveScreenshot : public SdlLiveWindow {
     primary->Blt({origin.x, origin.y, origin.x + 640, origin.y + 480}, back, {0, 0, 640, 480});
     device->Flush();
   }
-  // What the program's loop gets for a while.
-  std::vector<Message> Take(int ms) {
+  // What the program's loop gets until nothing more comes (each empty poll
+  // waits a little for events): however slow the machine, every event
+  // pushed so far has been turned into messages by then.
+  std::vector<Message> Take() {
     std::vector<Message> got;
-    auto until = Clock::now() + std::chrono::milliseconds(ms);
     Message m;
-    while (Clock::now() < until) {
-      if (!Os().PeekMessage(&m)) continue;
+    for (int idle = 0; idle < 3;) {
+      if (!Os().PeekMessage(&m)) {
+        ++idle;
+        continue;
+      }
+      idle = 0;
       got.push_back(m);
       Os().DispatchMessage(m);
     }
@@ -133,7 +138,7 @@ TEST_F(SdlLiveScreenshot, BothKeysWriteTheFrameAndNeitherReachesTheProgram) {
   PushKey(SDL_SCANCODE_F11, true);  // an ordinary key, heard as usual
   PushKey(SDL_SCANCODE_F11, false);
   PushKey(SDL_SCANCODE_PRINTSCREEN, true);  // still held below
-  std::vector<Message> got = Take(300);
+  std::vector<Message> got = Take();
 
   std::vector<int> keys;
   for (const Message& m : got)
@@ -170,7 +175,7 @@ TEST_F(SdlLiveScreenshot, AMessageBoxIsLeftOutAndKeepsNoKeyForTheProgram) {
   Os().GetKeyboardState(state);
   EXPECT_EQ(state[122], 0x80);
   EXPECT_EQ(state[123], 0);
-  std::vector<Message> got = Take(200);
+  std::vector<Message> got = Take();
   EXPECT_FALSE(std::any_of(got.begin(), got.end(), IsKeyMessage));
 }
 
@@ -189,7 +194,7 @@ TEST_F(SdlLiveScreenshotNowhere, AFolderThatCannotBeMadeIsOneLineAndPlayGoesOn) 
   PushKey(SDL_SCANCODE_F12, true);
   PushKey(SDL_SCANCODE_F12, false);
   PushKey(SDL_SCANCODE_F11, true);
-  std::vector<Message> got = Take(300);
+  std::vector<Message> got = Take();
   std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(err.rfind("zentrova: screenshot not saved: cannot make ", 0), 0u) << err;
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
