@@ -4,26 +4,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "platform/platform.h"
 #include "platform/sdl/sound_device.h"
+#include "platform/sound_server.h"
 
 // The sound client library keeps a block of a connection whose server died
 // (under the sanitizer build): its own, not ours, and its stack ends in the
@@ -33,94 +23,14 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\
 namespace platform::sdl {
 namespace {
 
+using sound_test::Clock;
+using sound_test::FindProgram;
+using sound_test::SoundClientEnvironment;
+using sound_test::SoundServer;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 struct Releaser {
   void operator()(RefCounted* object) const { object->Release(); }
-};
-
-std::string FindProgram(const char* name) {
-  const char* path = std::getenv("PATH");
-  std::string dirs = path ? path : "/usr/bin:/bin";
-  size_t start = 0;
-  while (start <= dirs.size()) {
-    size_t end = dirs.find(':', start);
-    if (end == std::string::npos) end = dirs.size();
-    fs::path candidate = fs::path(dirs.substr(start, end - start)) / name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
-    start = end + 1;
-  }
-  return "";
-}
-
-// A sound server with one silent sink, reachable only through its own socket.
-class SoundServer {
- public:
-  explicit SoundServer(fs::path dir) : dir_(std::move(dir)) {}
-  ~SoundServer() { Stop(SIGKILL); }
-
-  std::string Socket() const { return (dir_ / "native").string(); }
-
-  bool Start(const std::string& program) {
-    fs::create_directories(dir_ / "runtime");
-    fs::permissions(dir_ / "runtime", fs::perms::owner_all);
-    std::string home = "HOME=" + dir_.string();
-    std::string runtime = "XDG_RUNTIME_DIR=" + (dir_ / "runtime").string();
-    std::string config = "XDG_CONFIG_HOME=" + (dir_ / "config").string();
-    std::string unix_module = "module-native-protocol-unix auth-anonymous=1 socket=" + Socket();
-    std::vector<std::string> args = {program,
-                                     "-n",
-                                     "--daemonize=no",
-                                     "--exit-idle-time=-1",
-                                     "--use-pid-file=no",
-                                     "--log-target=stderr",
-                                     "--log-level=error",
-                                     "-L",
-                                     "module-null-sink sink_name=test_sink",
-                                     "-L",
-                                     unix_module};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> env = {home.data(), runtime.data(), config.data(), nullptr};
-    if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), env.data()) != 0) {
-      pid_ = 0;
-      return false;
-    }
-    return Wait([this] { return Answers(); }, std::chrono::seconds(10));
-  }
-
-  void Stop(int signal) {
-    if (pid_ <= 0) return;
-    kill(pid_, signal);
-    waitpid(pid_, nullptr, 0);
-    pid_ = 0;
-    fs::remove(Socket());
-  }
-
-  bool Answers() const {
-    int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    std::strncpy(addr.sun_path, Socket().c_str(), sizeof addr.sun_path - 1);
-    bool ok = connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
-    close(fd);
-    return ok;
-  }
-
-  static bool Wait(const std::function<bool()>& done, Clock::duration limit) {
-    auto end = Clock::now() + limit;
-    while (!done()) {
-      if (Clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-  }
-
- private:
-  fs::path dir_;
-  pid_t pid_ = 0;
 };
 
 class SdlSoundServer : public ::testing::Test {
@@ -132,13 +42,7 @@ class SdlSoundServer : public ::testing::Test {
     fs::create_directories(dir_);
     server_ = std::make_unique<SoundServer>(dir_);
     ASSERT_TRUE(server_->Start(program_)) << "the sound server did not start";
-    {
-      std::ofstream conf(dir_ / "client.conf");
-      conf << "autospawn = no\n";  // only the test starts servers
-    }
-    Setenv("PULSE_SERVER", "unix:" + server_->Socket());
-    Setenv("PULSE_CLIENTCONFIG", (dir_ / "client.conf").string());
-    Setenv("SDL_AUDIODRIVER", "pulseaudio");
+    environment_ = std::make_unique<SoundClientEnvironment>(*server_, dir_);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       GTEST_SKIP() << "SDL cannot reach the sound server: " << SDL_GetError();
     }
@@ -151,20 +55,8 @@ class SdlSoundServer : public ::testing::Test {
     output_.reset();
     if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     server_.reset();
-    for (auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
+    environment_.reset();
     if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  void Setenv(const std::string& name, const std::string& value) {
-    const char* old = std::getenv(name.c_str());
-    saved_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
-    setenv(name.c_str(), value.c_str(), 1);
   }
 
   // What the backend's event pump does with SDL's notices.
@@ -197,7 +89,7 @@ class SdlSoundServer : public ::testing::Test {
   std::string program_;
   fs::path dir_;
   std::unique_ptr<SoundServer> server_;
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  std::unique_ptr<SoundClientEnvironment> environment_;
   bool audioStarted_ = false;
   std::shared_ptr<AudioOutput> output_;
   std::unique_ptr<SoundDevice, Releaser> device_;
