@@ -527,86 +527,159 @@ def pad(browser, axis=None, button=None, pressed=True, connected=True):
 
 
 def gamepad_and_visibility(browser, failures, last_frame):
-    """The Gamepad API as joystick 0, and a hidden page holding the game."""
-    def settle(seconds=0.8):
-        time.sleep(seconds)
+    """The Gamepad API as joystick 0, and a hidden page holding the game.
+
+    Waits count the game's frames, not seconds: a busy machine slows the
+    page, never the game's own time."""
+    def frames_since(start):
+        return [json.loads(l[len("trace "):]) for l in browser.lines()[start:]
+                if l.startswith("trace ")]
+
+    def wait_frames(n, timeout=60):
+        goal = trace_count(browser) + n
+        deadline = time.time() + timeout
+        while trace_count(browser) < goal and time.time() < deadline:
+            time.sleep(0.05)
         return last_frame()["shipX"]
 
-    centre = settle()
-    pad(browser, axis=1.0)
-    right = settle(1.2)
-    pad(browser, axis=0.05)  # inside the dead zone: a drifting stick
-    drift_from = settle(0.3)
-    drift_to = settle()
-    pad(browser, axis=0.0, button=14)  # D-pad left: full deflection
-    left = settle(1.2)
-    pad(browser, button=14, pressed=False)
-    print("gamepad: ship at %d, %d with the stick right, %d -> %d in the dead zone, %d on the "
-          "D-pad left" % (centre, right, drift_from, drift_to, left))
-    if not right > centre + 100:
-        failures.append("the gamepad's stick did not steer right: %d -> %d" % (centre, right))
-    if drift_to != drift_from:
-        failures.append("a stick inside the dead zone moved the ship: %d -> %d"
-                        % (drift_from, drift_to))
-    if not left < drift_to - 100:
-        failures.append("the D-pad did not steer left: %d -> %d" % (drift_to, left))
+    def wait_still(timeout=20):
+        """Waits until no frame of play comes for half a second."""
+        deadline = time.time() + timeout
+        seen = trace_count(browser)
+        while time.time() < deadline:
+            time.sleep(0.5)
+            now = trace_count(browser)
+            if now == seen:
+                return True
+            seen = now
+        return False
 
-    before = trace_count(browser)
-    pad(browser, button=0)
-    time.sleep(0.4)
-    pad(browser, button=0, pressed=False)
-    time.sleep(0.2)
-    frames = [json.loads(l[len("trace "):]) for l in browser.lines()[before:]
-              if l.startswith("trace ")]
-    if not any(f["lasers"] > 0 for f in frames):
+    def steps(start):
+        """The ship's moves from frame to frame; a jump back to the start
+        place after the ship was lost is no steering."""
+        xs = [f["shipX"] for f in frames_since(start)]
+        return [b - a for a, b in zip(xs, xs[1:]) if abs(b - a) <= 5]
+
+    def steps(start):
+        """The ship's moves from frame to frame; a jump to the place of the
+        next ship after one was lost is no steering."""
+        xs = [f["shipX"] for f in frames_since(start)]
+        return [b - a for a, b in zip(xs, xs[1:]) if abs(b - a) <= 5]
+
+    # Enemies fire all the while, and a lost ship neither moves nor shoots
+    # until the next one comes: a check that failed while a ship was lost is
+    # made again with the next one.
+    known = {"lives": last_frame()["lives"]}
+
+    def in_play():
+        frame = last_frame()
+        if frame["lives"] < known["lives"]:
+            lost_at = frame["shipX"]
+            deadline = time.time() + 60
+            while last_frame()["shipX"] == lost_at and time.time() < deadline:
+                wait_frames(10)
+            wait_frames(10)
+        known["lives"] = last_frame()["lives"]
+
+    def attempt(check):
+        for _ in range(3):
+            in_play()
+            lives = last_frame()["lives"]
+            result = check()
+            if result[0] or last_frame()["lives"] == lives:
+                break
+        return result
+
+    def steer(press, release):
+        """Presses toward the middle and gives the moves of 60 frames."""
+        towards = 1 if last_frame()["shipX"] < 312 else -1
+        start = trace_count(browser)
+        press(towards)
+        wait_frames(60)
+        moves = steps(start)
+        release()
+        wait_frames(5)
+        return (towards * 4 in moves or towards * 5 in moves), (towards, sorted(set(moves)))
+
+    stick = attempt(lambda: steer(lambda d: pad(browser, axis=float(d)),
+                                  lambda: pad(browser, axis=0.0)))
+    pad(browser, axis=0.05)  # inside the dead zone: a drifting stick
+    wait_frames(10)
+    start = trace_count(browser)
+    wait_frames(30)
+    drift = steps(start)
+    pad(browser, axis=0.0)
+    # The D-pad (buttons 14 and 15, left and right) is full deflection.
+    def dpad_up():
+        pad(browser, button=14, pressed=False)
+        pad(browser, button=15, pressed=False)
+
+    dpad = attempt(lambda: steer(lambda d: pad(browser, button=14 if d < 0 else 15), dpad_up))
+    print("gamepad: the stick toward %+d moves the ship %s; in the dead zone %s; the D-pad "
+          "toward %+d %s" % (stick[1][0], stick[1][1], sorted(set(drift)), dpad[1][0],
+                             dpad[1][1]))
+    if not stick[0]:
+        failures.append("the gamepad's stick did not steer: toward %+d, moves %s" % stick[1])
+    if any(drift):
+        failures.append("a stick inside the dead zone moved the ship: moves %s" % sorted(set(drift)))
+    if not dpad[0]:
+        failures.append("the D-pad did not steer: toward %+d, moves %s" % dpad[1])
+
+    def fire():
+        before = trace_count(browser)
+        pad(browser, button=0)
+        wait_frames(10)
+        pad(browser, button=0, pressed=False)
+        wait_frames(5)
+        frames = frames_since(before)
+        return any(b["lasers"] > a["lasers"] for a, b in zip(frames, frames[1:])), None
+
+    if not attempt(fire)[0]:
         failures.append("the gamepad's button fired no laser")
 
     # Start is ESC: the pause holds the game until a fire button.
     pad(browser, button=9)
-    time.sleep(0.3)
+    paused = wait_still()
     pad(browser, button=9, pressed=False)
-    time.sleep(0.5)
     paused_at = trace_count(browser)
     time.sleep(1)
     paused_to = trace_count(browser)
     pad(browser, button=1)
-    time.sleep(0.3)
+    wait_frames(20, timeout=20)
     pad(browser, button=1, pressed=False)
-    time.sleep(1)
     resumed = trace_count(browser)
     print("gamepad Start: frames %d -> %d in the pause, %d after a fire button"
           % (paused_at, paused_to, resumed))
-    if paused_to != paused_at:
+    if not paused or paused_to != paused_at:
         failures.append("Start did not pause the game: %d frames went on" % (paused_to - paused_at))
-    if not resumed > paused_to + 20:
+    if not resumed >= paused_to + 20:
         failures.append("a fire button did not resume the paused game")
 
     # Unplugged mid-game: centred, button up.
     pad(browser, axis=1.0, button=0, connected=False)
-    gone_from = settle(0.5)
+    wait_frames(5)
     before = trace_count(browser)
-    gone_to = settle()
-    frames = [json.loads(l[len("trace "):]) for l in browser.lines()[before:]
-              if l.startswith("trace ")]
-    if gone_to != gone_from or any(f["lasers"] > frames[0]["lasers"] for f in frames[1:]):
-        failures.append("an unplugged gamepad still steered or fired: ship %d -> %d"
-                        % (gone_from, gone_to))
+    wait_frames(30)
+    frames = frames_since(before)
+    gone = steps(before)
+    if not frames or any(gone) or any(b["lasers"] > a["lasers"] for a, b in zip(frames, frames[1:])):
+        failures.append("an unplugged gamepad still steered or fired: moves %s" % sorted(set(gone)))
 
     # A hidden page deactivates the game: nothing moves until it shows again.
     browser.evaluate(SET_VISIBILITY % "true")
-    time.sleep(0.5)
+    hidden = wait_still()
     hidden_at = trace_count(browser)
     time.sleep(1)
     hidden_to = trace_count(browser)
     browser.evaluate(SET_VISIBILITY % "false")
-    time.sleep(1)
+    wait_frames(20, timeout=20)
     shown = trace_count(browser)
     print("page hidden: frames %d -> %d while hidden, %d when shown again"
           % (hidden_at, hidden_to, shown))
-    if hidden_to != hidden_at:
+    if not hidden or hidden_to != hidden_at:
         failures.append("the game went on while the page was hidden (%d frames)"
                         % (hidden_to - hidden_at))
-    if not shown > hidden_to + 20:
+    if not shown >= hidden_to + 20:
         failures.append("the game did not go on when the page showed again")
 
 
