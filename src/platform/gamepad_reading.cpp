@@ -1,9 +1,9 @@
-#include "platform/sdl/gamepad_reading.h"
+#include "platform/gamepad_reading.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -41,4 +41,4 @@ JoystickPosition PadPosition(const PadState& pad, int32_t deadzonePercent) {
   return p;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -7,7 +7,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 struct PadState {
   int16_t leftX = 0, leftY = 0;                // -32768..32767, right and down positive
@@ -27,4 +27,4 @@ constexpr uint32_t kRightTriggerBit = 1u << 31;
 // centred; the rest is stretched over the whole range.
 JoystickPosition PadPosition(const PadState& pad, int32_t deadzonePercent);
 
-}  // namespace platform::sdl
+}  // namespace platform

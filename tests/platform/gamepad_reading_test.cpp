@@ -2,9 +2,9 @@
 // and triggers.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/gamepad_reading.h"
+#include "platform/gamepad_reading.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 TEST(GamepadReading, StickThroughTheRadialDeadZone) {
@@ -89,4 +89,4 @@ TEST(GamepadReading, ButtonsAndTriggersFire) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

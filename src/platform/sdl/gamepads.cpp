@@ -7,7 +7,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "platform/sdl/gamepad_reading.h"
+#include "platform/gamepad_reading.h"
 
 namespace platform::sdl {
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/gamepad_reading.h"
 #include "platform/web/key_map.h"
 #include "platform/web/page_settings.h"
 #include "platform/web/web_platform.h"
@@ -155,18 +156,37 @@ bool ReadGamepad(Gamepad* pad) {
     EmscriptenGamepadEvent g;
     if (emscripten_get_gamepad_status(i, &g) != EMSCRIPTEN_RESULT_SUCCESS || !g.connected)
       continue;
-    double x = g.numAxes > 0 ? g.axis[0] : 0.0;
-    if (std::fabs(x) < Settings().gamepadDeadzone) x = 0.0;
-    // The D-pad of the standard mapping (buttons 14 and 15) wins over the stick.
-    if (g.numButtons > 15 && g.digitalButton[14]) x = -1.0;
-    if (g.numButtons > 15 && g.digitalButton[15]) x = 1.0;
-    x = std::clamp(x, -1.0, 1.0);
-    pad->x = static_cast<uint32_t>(std::lround((x + 1.0) * 32767.5));
-    pad->buttons = 0;
-    for (int b = 0; b < g.numButtons && b < 32; ++b) {
-      if (b >= 12 && b <= 15) continue;  // the D-pad steers
-      if (g.digitalButton[b]) pad->buttons |= 1u << b;
+    auto axis = [&](int a) {
+      double v = a < g.numAxes ? std::clamp(g.axis[a], -1.0, 1.0) : 0.0;
+      return static_cast<int16_t>(std::lround(v * 32767.0));
+    };
+    auto held = [&](int b) { return b < g.numButtons && g.digitalButton[b]; };
+    PadState state;
+    state.leftX = axis(0);
+    state.leftY = axis(1);
+    uint32_t start = 0;
+    if (std::strcmp(g.mapping, "standard") == 0) {
+      // Face buttons and shoulders fire, the triggers by how far they are
+      // pulled, the D-pad steers, Start pauses.
+      for (int b = 0; b < 6; ++b)
+        if (held(b)) state.fireButtons |= 1u << b;
+      auto pull = [&](int b) {
+        double v = b < g.numButtons ? std::clamp(g.analogButton[b], 0.0, 1.0) : 0.0;
+        return static_cast<int16_t>(std::lround(v * 32767.0));
+      };
+      state.leftTrigger = pull(6);
+      state.rightTrigger = pull(7);
+      state.dpadLeft = held(14);
+      state.dpadRight = held(15);
+      if (held(9)) start = kStartButton;
+    } else {
+      // Without the browser's layout every button fires.
+      for (int b = 0; b < g.numButtons && b < 29; ++b)
+        if (held(b)) state.fireButtons |= 1u << b;
     }
+    JoystickPosition p = PadPosition(state, Settings().gamepadDeadzone);
+    pad->x = p.x;
+    pad->buttons = p.buttons | start;
     return true;
   }
   return false;

@@ -21,7 +21,9 @@ void LockPointer(bool lock);
 
 // The first gamepad: X from the left stick or the D-pad as 0..65535 (the
 // page setting gamepad_deadzone reads as centred), a bit per button.
-constexpr uint32_t kStartButton = 1u << 9;  // the standard mapping's Start
+// Start has a bit of its own, apart from the fire buttons' (the triggers
+// take the top two).
+constexpr uint32_t kStartButton = 1u << 29;
 struct Gamepad {
   uint32_t x = 32767;
   uint32_t buttons = 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/port_options.h"
+
 namespace platform::web {
 
 namespace {
@@ -22,7 +24,8 @@ PageSettings Read() {
   s.scale = static_cast<int>(std::clamp(Setting("scale", 0), 0.0, 16.0));
   s.effectsVolume = static_cast<int>(std::clamp(Setting("effects_volume", 100), 0.0, 100.0));
   s.musicVolume = static_cast<int>(std::clamp(Setting("music_volume", 100), 0.0, 100.0));
-  s.gamepadDeadzone = std::clamp(Setting("gamepad_deadzone", 0.25), 0.0, 0.95);
+  s.gamepadDeadzone = static_cast<int>(
+      std::clamp(Setting("gamepad_deadzone", PortOptions{}.gamepadDeadzone), 0.0, double{kMaxDeadzone}));
   return s;
 }
 
