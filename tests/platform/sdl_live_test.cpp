@@ -594,7 +594,18 @@ TEST_F(SdlLiveTest, NothingIsPresentedWhileTheTitleWaits) {
 
 TEST_F(SdlLiveTest, ALateFrameSkipsItsPresentButNotItsLogic) {
   Present();
+  // A new window's exposures are drawn again when they come, which a busy
+  // machine delays: let them pass before counting.
   int64_t shown = sdl::PresentedFrameCount();
+  for (int quiet = 0; quiet < 4;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Drain();
+    int64_t now = sdl::PresentedFrameCount();
+    quiet = now == shown ? quiet + 1 : 0;
+    shown = now;
+  }
+  Present();
+  shown = sdl::PresentedFrameCount();
   // The next blank was due 16.7 ms after the first: this frame is late.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   auto before = std::chrono::steady_clock::now();
