@@ -5,6 +5,9 @@ usage: sound_latency.py clicks SECONDS X Y MONITOR
          press the left button (held 50 ms) every 0.85-1.15 s at X, Y on
          $DISPLAY for SECONDS, and print each click's latency to the first
          sound after it
+         (with ZT_SOUND_LATENCIES=FILE also appended to FILE)
+       sound_latency.py summary FILE
+         the same figures over every session appended to FILE
        sound_latency.py level MONITOR SECONDS
          record SECONDS and print how loud it was and how much of it sounded
 
@@ -134,16 +137,37 @@ def clicks(seconds, x, y, monitor):
             missed += 1
             continue
         latencies.append((i - at) / RATE * 1000)
+    keep = os.environ.get("ZT_SOUND_LATENCIES")
+    if keep:
+        with open(keep, "a") as f:
+            f.write("clicks %d %d %d\n" % (len(times), noisy, missed))
+            f.writelines("%.2f\n" % v for v in latencies)
+    return report([len(times), noisy, missed], latencies)
+
+
+def report(counts, latencies):
     if not latencies:
-        print("no click was heard (%d clicks, %d not after silence)" % (len(times), noisy))
+        print("no click was heard (%d clicks, %d not after silence)" % (counts[0], counts[1]))
         return 1
     latencies.sort()
     print("click to sound: %d clicks measured (of %d; %d not after silence, %d unheard in %d ms): "
           "median %.1f ms, p90 %.1f ms, min %.1f ms, max %.1f ms"
-          % (len(latencies), len(times), noisy, missed, SEARCH * 1000,
+          % (len(latencies), counts[0], counts[1], counts[2], SEARCH * 1000,
              statistics.median(latencies), latencies[int(len(latencies) * 0.9)],
              latencies[0], latencies[-1]))
     return 0
+
+
+def summary(path):
+    counts, latencies = [0, 0, 0], []
+    with open(path) as f:
+        for line in f:
+            words = line.split()
+            if words[0] == "clicks":
+                counts = [a + int(b) for a, b in zip(counts, words[1:])]
+            else:
+                latencies.append(float(words[0]))
+    return report(counts, latencies)
 
 
 def level(monitor, seconds):
@@ -167,6 +191,8 @@ def level(monitor, seconds):
 def main(argv):
     if len(argv) == 6 and argv[1] == "clicks":
         return clicks(float(argv[2]), int(argv[3]), int(argv[4]), argv[5])
+    if len(argv) == 3 and argv[1] == "summary":
+        return summary(argv[2])
     if len(argv) == 4 and argv[1] == "level":
         return level(argv[2], float(argv[3]))
     sys.exit(__doc__)

@@ -2,9 +2,9 @@
 # The game's sound through a real sound server of its own (one null sink,
 # its monitor recorded), in a window on a virtual X display of its own:
 #
-#   1. Click to laser: the left button pressed with XTest while playing, the
-#      latency from each press to the laser's first sample at the sink;
-#      median and max. Music is turned off for this (options file) so that a
+#   1. Click to laser: the left button pressed with XTest while playing (a
+#      new game every 15 s), the latency from each press to the laser's first
+#      sample at the sink; median and max over all of them. Music is turned off for this (options file) so that a
 #      laser's onset stands out from silence.
 #   2. The same for ZT_SOUND_LOADED_SECONDS (default 60) with one busy-loop
 #      process beside the game, counting the server's underruns of the
@@ -120,10 +120,20 @@ start_server
 echo "== sound: own sound server (null sink), Xvfb 1024 x 768; load $(uptime | sed 's/.*average: //')"
 
 if part quiet; then
+  # A new game every 15 s: a game whose ship is lost turns clicks into
+  # silence (the loaded part keeps one game for its minute of underruns).
   music 0
-  start_game
-  click_session quiet "$quiet_seconds"
-  stop "$game_pid"
+  left=$quiet_seconds
+  export ZT_SOUND_LATENCIES=$work/quiet-latencies
+  while [ "$left" -gt 0 ]; do
+    chunk=$(( left < 15 ? left : 15 ))
+    start_game
+    click_session "quiet, one game" "$chunk"
+    stop "$game_pid"
+    left=$((left - chunk))
+  done
+  unset ZT_SOUND_LATENCIES
+  python3 "$here/sound_latency.py" summary "$work/quiet-latencies" | sed 's/^/quiet, all games: /'
 fi
 
 if part loaded; then
