@@ -69,7 +69,9 @@ TEST(SdlLiveSound, TheBackendHearsTheServerGoAndOpensItsDeviceAgainWhenItIsBack)
   advances(std::chrono::milliseconds(500));
   EXPECT_FALSE(advances(std::chrono::milliseconds(300))) << "sound went on with no server";
   ASSERT_TRUE(server.Start(program)) << "the sound server did not start again";
-  EXPECT_TRUE(advances(std::chrono::milliseconds(1500)))
+  // A null sink that has just started may take its first samples only after
+  // its idle block (up to 2 s).
+  EXPECT_TRUE(advances(std::chrono::seconds(4)))
       << "the program stayed silent after the server came back";
 
   music->Release();

@@ -145,7 +145,9 @@ TEST_F(SdlSoundServer, DeviceReopensWhenTheServerComesBackAndTheMusicGoesOn) {
     uint32_t resumed = PlayPosition(music.get());
     EXPECT_GE(resumed, silentAt);
     EXPECT_LT(resumed, silentAt + 22050 / 2);
-    ASSERT_TRUE(Advances(music.get(), std::chrono::seconds(1))) << "no sound after the outage";
+    // A null sink that has just started may take its first samples only
+    // after its idle block (up to 2 s): the device is back, the sink is slow.
+    ASSERT_TRUE(Advances(music.get(), std::chrono::seconds(4))) << "no sound after the outage";
     // The effect did not wait for the device: it moved on by the outage.
     auto outageSamples =
         std::chrono::duration_cast<std::chrono::milliseconds>(back - lostAt).count() * 22050 / 1000;
