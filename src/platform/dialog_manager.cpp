@@ -95,6 +95,7 @@ bool DialogManager::Click(DialogHandle dialog, int32_t id) {
   LiveControl* c = Usable(dialog, id);
   if (!c) return false;
   LiveDialog& d = *Find(dialog);
+  TakeFocus(d, c);
   switch (c->def.kind) {
     case ControlKind::CheckBox:
       c->checked = !c->checked;
@@ -116,6 +117,7 @@ bool DialogManager::Check(DialogHandle dialog, int32_t id, bool checked) {
   LiveControl* c = Usable(dialog, id);
   if (!c) return false;
   LiveDialog& d = *Find(dialog);
+  TakeFocus(d, c);
   if (c->def.kind == ControlKind::RadioButton && checked) {
     CheckRadio(d, static_cast<size_t>(c - d.controls.data()));
     return true;
@@ -140,6 +142,7 @@ bool DialogManager::Select(DialogHandle dialog, int32_t id, int32_t index) {
     return false;
   }
   c->selected = index;
+  TakeFocus(*Find(dialog), c);
   return true;
 }
 

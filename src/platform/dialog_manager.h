@@ -21,6 +21,8 @@ struct LiveControl {
   std::string text;  // starts as the template's text
   std::vector<std::string> items;
   int32_t selected = -1;
+  bool open = false;       // a drop-down list showing its items
+  int32_t highlight = -1;  // the item marked in the open list
 };
 
 struct LiveDialog {
@@ -35,6 +37,8 @@ struct LiveDialog {
   bool ended = false;
   int32_t result = 0;
   std::vector<LiveControl> controls;
+  int32_t focus = -1;        // index into controls; -1: none yet
+  bool focusShown = false;   // the mark shows once the keyboard is used
 
   LiveControl* Control(int32_t id);
 };
@@ -65,9 +69,25 @@ class DialogManager {
   // Calls the procedure with kDialogCommand (nothing without a procedure).
   void SendCommand(DialogHandle dialog, int32_t id);
 
+  // A key pressed (virtual-key code) while the dialog is on top: Tab and
+  // Shift+Tab through the tab stops, arrows within radio groups and lists
+  // (elsewhere they move as Tab does), Space toggles or presses, Enter
+  // presses the focused or else the default button, F4 or Space opens a
+  // drop-down list, in which arrows, Enter and Esc work. Returns the id of
+  // the control whose command the procedure is to get, or -1.
+  int32_t Key(DialogHandle dialog, uint32_t virtualKey, bool shift);
+  // The control with the focus (the first tab stop until a key or a click
+  // moves it); null when the dialog has nothing to focus.
+  LiveControl* Focused(DialogHandle dialog);
+  // The mouse opened or closed a drop-down list.
+  void SetDropDownOpen(DialogHandle dialog, int32_t id, bool open);
+
  private:
   LiveControl* Usable(DialogHandle dialog, int32_t id);
   void CheckRadio(LiveDialog& d, size_t index);
+  void TakeFocus(LiveDialog& d, const LiveControl* c);
+  int32_t OpenListKey(LiveDialog& d, LiveControl& list, uint32_t virtualKey);
+  int32_t ArrowKey(LiveDialog& d, int step);
 
   std::vector<LiveDialog> dialogs_;
   DialogHandle nextHandle_ = 1;

@@ -238,7 +238,8 @@ enum class ControlKind : uint8_t {
   Icon,            // shows `icon`
 };
 
-enum : uint32_t { kControlGroupStart = 1, kControlVScroll = 2 };
+// kControlDefault marks the push button that Enter presses.
+enum : uint32_t { kControlGroupStart = 1, kControlVScroll = 2, kControlDefault = 4 };
 
 // Positions are in dialog units: 1 unit is 1.5 px across and 1.625 px down.
 struct DialogControl {

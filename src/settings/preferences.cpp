@@ -127,18 +127,29 @@ void PreferencesDialogProc(DialogHandle dialog, uint32_t message, int32_t id, vo
 
 namespace {
 
+// PrintScreen and F12 take screenshots, so they are never bound.
+constexpr int32_t kKeyPrintScreen = 44;
+constexpr int32_t kKeyF12 = 123;
+
+// The lowest key code down, Shift included, that can be bound; -1 if none.
+int32_t FirstBindableKeyDown() {
+  for (int32_t key = 3; key < 256; ++key)
+    if (key != kKeyPrintScreen && key != kKeyF12 && IsKeyDown(key)) return key;
+  return -1;
+}
+
 // Pumps until no key is down, then until one is, and returns it; -1 if the
 // program is asked to close meanwhile.
 int32_t WaitForKey() {
   do {
     PumpMessages();
     if (QuitRequested) return -1;
-  } while (FirstKeyDown(1) != -1);
+  } while (FirstBindableKeyDown() != -1);
   int32_t key;
   do {
     PumpMessages();
     if (QuitRequested) return -1;
-    key = FirstKeyDown(1);
+    key = FirstBindableKeyDown();
   } while (key == -1);
   return key;
 }

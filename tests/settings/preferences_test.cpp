@@ -228,6 +228,23 @@ TEST_F(PreferencesTest, KeyCaptureWaitsForReleaseAndTakesAnyKey) {
   Os().DestroyDialog(h);
 }
 
+// PrintScreen and F12 are the screenshot keys: pressed during the capture
+// they are passed over, and the next key is taken.
+TEST_F(PreferencesTest, KeyCaptureRefusesTheScreenshotKeys) {
+  platform::DialogHandle h = OpenInitialised();
+  Script(
+      "100 key down F12\n150 key up F12\n"
+      "200 key down 44\n250 key up 44\n"
+      "300 key down B\n350 key up B\n"
+      "400 key down F12\n420 key down C\n450 key up C\n460 key up F12\n"
+      "500 key down D\n550 key up D\n");
+  Command(h, kPrefChangeKeys);
+  EXPECT_EQ(KeyLeft, 'B');
+  EXPECT_EQ(KeyRight, 'C');
+  EXPECT_EQ(KeyFire, 'D');
+  Os().DestroyDialog(h);
+}
+
 TEST_F(PreferencesTest, KeyCaptureStopsWhenTheProgramCloses) {
   platform::DialogHandle h = OpenInitialised();
   Script("100 key down A\n150 key up A\n200 close\n");

@@ -5,7 +5,7 @@
 //   caption "TEXT"
 //   size WIDTH HEIGHT
 //   font "NAME" POINTS
-//   KIND ID X Y WIDTH HEIGHT "TEXT" [group] [vscroll] [icon=ID]
+//   KIND ID X Y WIDTH HEIGHT "TEXT" [group] [vscroll] [default] [icon=ID]
 // KIND is static, centered-static, group-box, radio, check, button, list,
 // dropdown or icon; ID is a number or '-' for a control never addressed.
 #include <map>
@@ -144,6 +144,8 @@ bool PackDialog(const Context& context, const Line& line, std::vector<Packed>* o
           flags |= platform::kControlGroupStart;
         } else if (w[k] == "vscroll") {
           flags |= platform::kControlVScroll;
+        } else if (w[k] == "default" && kind->second == ControlKind::PushButton) {
+          flags |= platform::kControlDefault;
         } else if (w[k].rfind("icon=", 0) == 0 && Number(w[k].substr(5), 1, 65535, &icon)) {
         } else {
           return fail("unknown option '" + w[k] + "'");

@@ -194,6 +194,22 @@ void HeadlessPlatform::KeyEvent(int32_t vk, bool down) {
   uint32_t msg = down ? (sys ? kMsgSysKeyDown : kMsgKeyDown) : (sys ? kMsgSysKeyUp : kMsgKeyUp);
   if (appActive_ && activeWindow_ && vk > 6)
     PostMessage(Message{activeWindow_, msg, static_cast<uintptr_t>(code), 0});
+  if (down && appActive_ && vk > 6) KeyToDialogs(static_cast<uint32_t>(code));
+}
+
+// A key pressed while a message box or a dialog is up works it, as the
+// keyboard does on a desktop: the box answers, the dialog on top moves its
+// focus or sends its procedure a command from its loop.
+void HeadlessPlatform::KeyToDialogs(uint32_t code) {
+  const bool shift = rawKeys_[16] || rawKeys_[160] || rawKeys_[161];
+  if (boxKeys_) {
+    if (int32_t answer = boxKeys_->Key(code, shift)) keyAnswer_ = answer;
+    return;
+  }
+  LiveDialog* top = Dialogs().Top();
+  if (!top) return;
+  int32_t id = Dialogs().Key(top->handle, code, shift);
+  if (id >= 0 && top->proc) commands_.push_back(PendingCommand{top->handle, id});
 }
 
 void HeadlessPlatform::GetKeyboardState(uint8_t state[256]) {
@@ -395,15 +411,24 @@ int32_t HeadlessPlatform::MessageBox(WindowHandle owner, const std::string& text
   bool yesNo = (type & 0xF) == kBoxYesNo;
   int32_t fallback = yesNo ? kAnswerNo : kAnswerOk;
   ++messageBoxDepth_;
+  MessageBoxKeys keys(type);
+  MessageBoxKeys* outerKeys = boxKeys_;
+  boxKeys_ = &keys;
+  keyAnswer_ = 0;
   int32_t answer = 0;
   for (;;) {
+    if (keyAnswer_ != 0) {
+      answer = keyAnswer_;
+      keyAnswer_ = 0;
+      break;
+    }
     if (!answers_.empty()) {
       answer = answers_.front();
       answers_.pop_front();
       break;
     }
     ApplyDue();
-    if (!answers_.empty()) continue;
+    if (!answers_.empty() || keyAnswer_ != 0) continue;
     Message m;
     if (PopQueued(&m)) {
       if (m.message == kMsgQuit) {
@@ -422,6 +447,7 @@ int32_t HeadlessPlatform::MessageBox(WindowHandle owner, const std::string& text
     AdvanceTo(t > now_ ? t : now_);
   }
   --messageBoxDepth_;
+  boxKeys_ = outerKeys;
   bool fits = yesNo ? (answer == kAnswerYes || answer == kAnswerNo) : answer == kAnswerOk;
   if (!fits) {
     Warn(0, "the answer does not fit the message box \"" + text + "\"; it gets its default");

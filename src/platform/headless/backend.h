@@ -10,6 +10,7 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
+#include "platform/message_box_keys.h"
 #include "platform/platform.h"
 #include "platform/screen_shared.h"
 #include "platform/window_registry.h"
@@ -112,6 +113,7 @@ class HeadlessPlatform : public Platform {
   int64_t Frames() const { return frames_; }
   bool CloseRequested() const { return closeRequested_; }
   void KeyEvent(int32_t vk, bool down);
+  void KeyToDialogs(uint32_t code);
   void MouseMoveClient(int32_t x, int32_t y);
   void MouseButtonEvent(int32_t buttonKey, bool down);
   void JoyPlug(bool plugged) { joyPlugged_ = plugged; }
@@ -216,6 +218,8 @@ class HeadlessPlatform : public Platform {
   std::deque<PendingCommand> commands_;
   std::deque<int32_t> answers_;
   int32_t messageBoxDepth_ = 0;
+  MessageBoxKeys* boxKeys_ = nullptr;  // the open message box's keyboard
+  int32_t keyAnswer_ = 0;              // what a key answered it, 0: nothing yet
   std::vector<MessageBoxRecord> messageBoxes_;
 
   int32_t screenWidth_ = kDesktopWidth, screenHeight_ = kDesktopHeight;
