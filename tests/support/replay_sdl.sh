@@ -41,14 +41,7 @@ xdotool key Escape
 sleep 0.5
 xdotool key Escape
 sleep 2
-kill -TERM "$gpid"
-for _ in $(seq 1 300); do
-  kill -0 "$gpid" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$gpid"
-status=$?
-gpid=""
+end_program
 [ "$status" = 0 ] || fail "the recorded run ended with status $status"
 [ -s "$tmp/sdl.jsonl" ] || fail "the recorded run played no game (the input did not reach it)"
 tail -n 1 "$tmp/run.zrp" | grep -q ' end$' || fail "the recording does not end with \`end\`"

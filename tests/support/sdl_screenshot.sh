@@ -77,14 +77,7 @@ for _ in $(seq 1 50); do
 done
 sleep 0.5
 kill -0 "$gpid" 2>/dev/null || fail "the program ended after a screenshot that could not be written"
-kill -TERM "$gpid"
-for _ in $(seq 1 300); do
-  kill -0 "$gpid" 2>/dev/null || break
-  sleep 0.1
-done
-wait "$gpid"
-status=$?
-gpid=""
+end_program
 [ "$status" = 0 ] || fail "the program ended with status $status"
 [ "$(grep -c "screenshot not saved" "$tmp/game.log")" = 1 ] ||
   fail "the failed screenshot did not give exactly one line on stderr"

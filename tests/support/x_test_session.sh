@@ -60,3 +60,17 @@ wait_window() {
   done
   [ -n "$win" ] || fail "no window"
 }
+
+# Asks the program ($gpid) to end as logging out would, and sets `status` to
+# its exit status (137 when it had to be killed after hanging for 30 s).
+end_program() {
+  kill -TERM "$gpid"
+  for _ in $(seq 1 300); do
+    kill -0 "$gpid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$gpid" 2>/dev/null && kill -9 "$gpid"
+  wait "$gpid"
+  status=$?
+  gpid=""
+}
