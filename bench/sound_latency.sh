@@ -31,21 +31,12 @@ for tool in Xvfb xdotool pulseaudio parec pactl python3; do
 done
 [ -x "$game" ] || { echo "sound_latency: build $game first" >&2; exit 1; }
 
-work=$(mktemp -d)
-pids=()
 server=""
-cleanup() {
+bench_cleanup_extra() {
   if [ -n "${ZT_SOUND_KEEP:-}" ]; then mkdir -p "$ZT_SOUND_KEEP" && cp "$work"/*.log "$ZT_SOUND_KEEP"/; fi
-  for p in "${pids[@]}" $server; do kill "$p" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
+  if [ -n "$server" ]; then kill "$server" 2>/dev/null || true; fi
 }
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(head -n1 "$work/display")"
+. "$here/x_display.sh"
 
 # The server keeps to its own folders and socket; clients never start one of
 # their own (a server started behind our back would not be the one recorded).
