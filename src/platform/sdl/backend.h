@@ -247,6 +247,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool Render(const std::string& shot = {}, std::string* error = nullptr);
   bool DialogsOpen() { return box_ != nullptr || !Dialogs().Dialogs().empty(); }
   void ApplyDialogInput();
+  void KeyToDialogs(uint32_t vk);
   void RedrawDialogsIfDue();
   void DialogsChanged();
   bool StartPainter();

@@ -33,10 +33,39 @@ void SdlPlatform::ApplyDialogInput() {
   std::vector<DialogInput> input;
   input.swap(dialogInput_);
   for (const DialogInput& in : input) {
-    bool send = in.kind == DialogInput::Click ? Dialogs().Click(in.dialog, in.id)
-                                              : Dialogs().Select(in.dialog, in.id, in.index);
+    bool send = false;
+    switch (in.kind) {
+      case DialogInput::Click:
+        send = Dialogs().Click(in.dialog, in.id);
+        break;
+      case DialogInput::Select:
+        send = Dialogs().Select(in.dialog, in.id, in.index);
+        break;
+      case DialogInput::Command:
+        send = true;
+        break;
+      case DialogInput::DropDown:
+        Dialogs().SetDropDownOpen(in.dialog, in.id, in.index != 0);
+        break;
+    }
     if (send) Dialogs().SendCommand(in.dialog, in.id);
   }
+}
+
+// A key pressed while a dialog or message box is up works it, as on a
+// desktop. The procedure hears of it from the loop, not from inside the
+// event pump: it may start a loop of its own (the key capture).
+void SdlPlatform::KeyToDialogs(uint32_t vk) {
+  const bool shift = keys_.IsDown(16);
+  DialogsChanged();
+  if (box_) {
+    if (int32_t answer = box_->keys.Key(vk, shift)) box_->answer = answer;
+    return;
+  }
+  LiveDialog* top = Dialogs().Top();
+  if (!top) return;
+  int32_t id = Dialogs().Key(top->handle, vk, shift);
+  if (id >= 0) dialogInput_.push_back({DialogInput::Command, top->handle, id, -1});
 }
 
 // A dialog is drawn again only for a moment after something happened to it
@@ -151,6 +180,7 @@ bool SdlPlatform::ShowMessageBoxFor(WindowHandle, const std::string& text,
 // A box drawn over everything until it closes; returns the box it covers.
 MessageBoxState* SdlPlatform::OpenBox(MessageBoxState* box) {
   MessageBoxState* outer = box_;
+  box->keys = MessageBoxKeys(box->type);
   box_ = box;
   ++modalDepth_;
   DialogsChanged();

@@ -110,9 +110,15 @@ void SdlPlatform::Translate(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       bool down = e.type == SDL_KEYDOWN;
-      if (e.key.repeat) break;
+      if (e.key.repeat) {
+        // Held Tab and arrows walk on, as a desktop's do; Enter, Space and Esc once.
+        uint8_t vk = VirtualKeyFromScancode(e.key.keysym.scancode);
+        if (modal && (vk == 9 || (vk >= 37 && vk <= 40))) KeyToDialogs(vk);
+        break;
+      }
       keys_.Key(e.key.keysym.scancode, down);
       uint8_t vk = VirtualKeyFromScancode(e.key.keysym.scancode);
+      if (vk != 0 && modal && down) KeyToDialogs(vk);
       if (vk == 0 || modal) break;
       // A key pressed with Alt held is a system key until it is released,
       // even when Alt goes up first: Alt+Enter toggles whatever the order

@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -19,16 +20,38 @@ namespace platform::sdl {
 
 namespace {
 
-// The items of a list or drop-down list, one selectable row each; picking a
-// row that is not selected yet selects it.
-void ListRows(const LiveDialog& d, const LiveControl& c, std::vector<DialogInput>* input) {
+// The items of a list or drop-down list, one selectable row each, `marked`
+// shown selected; picking a row that is not selected yet selects it.
+void ListRows(const LiveDialog& d, const LiveControl& c, int32_t marked,
+              std::vector<DialogInput>* input) {
   for (size_t i = 0; i < c.items.size(); ++i) {
     ImGui::PushID(static_cast<int>(i));
     bool selected = static_cast<int32_t>(i) == c.selected;
-    if (ImGui::Selectable(c.items[i].c_str(), selected) && !selected)
+    if (static_cast<int32_t>(i) == marked) ImGui::SetScrollHereY();
+    if (ImGui::Selectable(c.items[i].c_str(), static_cast<int32_t>(i) == marked) && !selected)
       input->push_back({DialogInput::Select, d.handle, c.def.id, static_cast<int32_t>(i)});
     ImGui::PopID();
   }
+}
+
+// A dotted frame around the focused control, in screen pixels.
+void FocusMark(ImVec2 a, ImVec2 b) {
+  ImDrawList* draw = ImGui::GetForegroundDrawList();
+  const ImU32 ink = IM_COL32(0, 0, 0, 255);
+  for (float x = a.x; x < b.x; x += 2) {
+    draw->AddRectFilled(ImVec2(x, a.y), ImVec2(x + 1, a.y + 1), ink);
+    draw->AddRectFilled(ImVec2(x, b.y - 1), ImVec2(x + 1, b.y), ink);
+  }
+  for (float y = a.y; y < b.y; y += 2) {
+    draw->AddRectFilled(ImVec2(a.x, y), ImVec2(a.x + 1, y + 1), ink);
+    draw->AddRectFilled(ImVec2(b.x - 1, y), ImVec2(b.x, y + 1), ink);
+  }
+}
+
+// Around the item just drawn, a pixel outside it.
+void FocusMarkOnLastItem() {
+  ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
+  FocusMark(ImVec2(a.x - 2, a.y - 2), ImVec2(b.x + 2, b.y + 2));
 }
 
 }  // namespace
@@ -39,7 +62,9 @@ bool ImguiDialogs::Init(SDL_Window* window, void* glContext, int scale, std::str
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // nothing of ours goes to the working folder
   io.LogFilename = nullptr;
-  io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+  // The keyboard works the dialogs through the shared dialog manager, which
+  // both backends use; ImGui's own navigation would fight it.
+  io.ConfigFlags &= ~ImGuiConfigFlags_NavEnableKeyboard;
   // The backend decides when the pointer shows (the game may hide it).
   io.ConfigFlags |= ImGuiConfigFlags_NoMouseCursorChange;
   // Dialogs of a desktop: light, opaque, square.
@@ -169,7 +194,7 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
       // three items.
       ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
       if (ImGui::BeginListBox("##list", ImVec2(r.width, r.height))) {
-        ListRows(d, c, input);
+        ListRows(d, c, c.selected, input);
         ImGui::EndListBox();
       }
       ImGui::PopStyleVar();
@@ -180,10 +205,20 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
       const char* shown = c.selected >= 0 && c.selected < static_cast<int32_t>(c.items.size())
                               ? c.items[c.selected].c_str()
                               : "";
-      if (ImGui::BeginCombo("##drop", shown)) {
-        ListRows(d, c, input);
+      // The manager's open flag changed since the last frame: the keyboard
+      // did it, and ImGui follows; otherwise ImGui's state is the mouse's.
+      bool& wasOpen = dropOpen_[{d.handle, index}];
+      const bool byKeys = c.open != wasOpen;
+      if (byKeys && c.open) ImGui::OpenPopupEx(ImHashStr("##ComboPopup", 0, ImGui::GetID("##drop")));
+      bool open = ImGui::BeginCombo("##drop", shown);
+      if (open) {
+        if (byKeys && !c.open) ImGui::CloseCurrentPopup();
+        ListRows(d, c, c.open ? c.highlight : c.selected, input);
         ImGui::EndCombo();
       }
+      if (!byKeys && open != c.open)
+        input->push_back({DialogInput::DropDown, d.handle, c.def.id, open ? 1 : 0});
+      wasOpen = byKeys ? c.open : open;
       break;
     }
     case ControlKind::Icon: {
@@ -197,6 +232,8 @@ void ImguiDialogs::DrawControl(const LiveDialog& d, const LiveControl& c, size_t
     }
   }
   ImGui::EndDisabled();
+  if (d.focusShown && d.focus == static_cast<int32_t>(index) && c.def.kind != ControlKind::Icon)
+    FocusMarkOnLastItem();
   ImGui::PopID();
 }
 
@@ -238,7 +275,6 @@ void ImguiDialogs::DrawMessageBox(MessageBoxState& box) {
   // An empty caption still needs an identity for the window.
   std::string title = box.caption + "##messagebox";
   ImGui::Begin(title.c_str(), nullptr, flags);
-  bool yesNo = (box.type & 0xF) == kBoxYesNo;
   if (box.type & kBoxIconQuestion) {
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImVec2 p = ImGui::GetCursorScreenPos();
@@ -255,20 +291,14 @@ void ImguiDialogs::DrawMessageBox(MessageBoxState& box) {
   ImGui::PopTextWrapPos();
   ImGui::Spacing();
   const ImVec2 button(80, 0);
-  // Enter answers with the default button; Escape does nothing.
-  bool enter = ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_Enter)) ||
-               ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_KeyPadEnter));
-  if (yesNo) {
-    bool noDefault = (box.type & kBoxDefaultSecond) != 0;
-    if (ImGui::Button("Yes", button)) box.answer = kAnswerYes;
-    if (!noDefault) ImGui::SetItemDefaultFocus();
-    ImGui::SameLine();
-    if (ImGui::Button("No", button)) box.answer = kAnswerNo;
-    if (noDefault) ImGui::SetItemDefaultFocus();
-    if (enter && box.answer == 0) box.answer = noDefault ? kAnswerNo : kAnswerYes;
-  } else {
-    if (ImGui::Button("OK", button) || enter) box.answer = kAnswerOk;
-    ImGui::SetItemDefaultFocus();
+  // Keys reach the box through box.keys (the backend feeds them in).
+  const auto& answers = box.keys.Buttons();
+  for (size_t i = 0; i < answers.size(); ++i) {
+    if (i > 0) ImGui::SameLine();
+    const int32_t a = answers[i];
+    const char* label = a == kAnswerYes ? "Yes" : a == kAnswerNo ? "No" : "OK";
+    if (ImGui::Button(label, button)) box.answer = a;
+    if (box.keys.FocusShown() && box.keys.Focus() == static_cast<int32_t>(i)) FocusMarkOnLastItem();
   }
   ImGui::End();
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dialog_manager.h"
+#include "platform/message_box_keys.h"
 #include "platform/platform.h"
 
 union SDL_Event;
@@ -21,7 +22,9 @@ struct SDL_Window;
 namespace platform::sdl {
 
 struct DialogInput {
-  enum Kind { Click, Select } kind = Click;
+  // Command: a key already changed the control; only the procedure is told.
+  // DropDown: the mouse opened (index 1) or closed (0) a drop-down list.
+  enum Kind { Click, Select, Command, DropDown } kind = Click;
   DialogHandle dialog = 0;
   int32_t id = -1;
   int32_t index = -1;  // Select: the item
@@ -32,6 +35,7 @@ struct MessageBoxState {
   uint32_t type = 0;
   int32_t answer = 0;  // 0 until a button is pressed
   bool shown = false;
+  MessageBoxKeys keys{0};  // set from type when the box opens
 };
 
 class ImguiDialogs {
@@ -59,6 +63,9 @@ class ImguiDialogs {
   bool started_ = false;
   int fontScale_ = 1;
   DialogHandle focused_ = 0;
+  // Whether each drop-down list was open at the last frame, to tell a list
+  // the keyboard opened or closed from one the mouse did.
+  std::map<std::pair<DialogHandle, size_t>, bool> dropOpen_;
   std::map<std::pair<DialogHandle, size_t>, uint32_t> icons_;
 };
 
