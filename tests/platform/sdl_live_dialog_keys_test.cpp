@@ -17,6 +17,23 @@ void PushKey(SDL_Scancode code) {
   }
 }
 
+// Keys that never reach the dialog would leave it open for ever: a close
+// request ends it (and the test fails) after a while.
+class CloseLater {
+ public:
+  CloseLater() : id_(SDL_AddTimer(10000, &Close, nullptr)) {}
+  ~CloseLater() { SDL_RemoveTimer(id_); }
+
+ private:
+  static Uint32 Close(Uint32, void*) {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    return 0;
+  }
+  SDL_TimerID id_;
+};
+
 DialogTemplate KeysDialog() {
   DialogTemplate t;
   t.caption = "Keys";
@@ -80,6 +97,7 @@ TEST_F(SdlLiveDialogKeys, KeysAloneWorkTheDialogToItsDefaultButton) {
                          SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN})
     PushKey(k);
   Seen seen;
+  CloseLater guard;
   EXPECT_EQ(Os().RunModalDialog(KeysDialog(), window, &KeysProc, &seen), 6);
   EXPECT_EQ(seen.commands, (std::vector<int32_t>{2, 3, 4, 5, 6}));
   EXPECT_TRUE(seen.two);
@@ -99,6 +117,7 @@ TEST_F(SdlLiveDialogKeys, MessageBoxesAnswerEnterAndEscape) {
       {kBoxYesNo, SDL_SCANCODE_ESCAPE, kAnswerNo},
       {kBoxOk, SDL_SCANCODE_ESCAPE, kAnswerOk},
   };
+  CloseLater guard;
   for (const Case& c : cases) {
     PushKey(c.key);
     EXPECT_EQ(Os().MessageBox(window, "Sure?", "", c.type), c.answer) << c.type;
