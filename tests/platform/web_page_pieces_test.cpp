@@ -56,6 +56,7 @@ TEST(WebDialogJson, TemplateAndStateCarryEveryControl) {
       {11, ControlKind::RadioButton, "Keys", 5, 18, 50, 10, 0, {}},
       {12, ControlKind::CheckBox, "Caf\xE9\ttab", 5, 30, 50, 10, kControlGroupStart, {}},
       {13, ControlKind::DropDownList, "", 5, 42, 50, 40, 0, {}},
+      {1, ControlKind::PushButton, "OK", 5, 80, 40, 12, kControlDefault, {}},
   };
   DialogHandle h = dialogs.Create(t, 0, 0, nullptr, nullptr, true);
   LiveDialog* d = dialogs.Find(h);
@@ -75,6 +76,12 @@ TEST(WebDialogJson, TemplateAndStateCarryEveryControl) {
   EXPECT_NE(tmpl.find("\"group\":1}"), std::string::npos);
   EXPECT_NE(tmpl.find("\"text\":\"Caf\xC3\xA9\\u0009tab\""), std::string::npos) << tmpl;
   EXPECT_NE(tmpl.find("\"kind\":\"dropdown\""), std::string::npos);
+  // Enter on the page presses the button marked default, and only that one.
+  EXPECT_NE(tmpl.find("\"id\":1,\"kind\":\"button\",\"text\":\"OK\",\"x\":5,\"y\":80,"
+                      "\"w\":40,\"h\":12,\"group\":2,\"default\":true}"),
+            std::string::npos)
+      << tmpl;
+  EXPECT_EQ(tmpl.find("\"default\""), tmpl.rfind("\"default\""));
 
   std::string state = html_dialogs::StateJson(*d);
   EXPECT_EQ(state,
@@ -84,7 +91,8 @@ TEST(WebDialogJson, TemplateAndStateCarryEveryControl) {
             "{\"checked\":false,\"enabled\":false,\"text\":\"Caf\xC3\xA9\\u0009tab\",\"items\":[],"
             "\"selected\":-1},"
             "{\"checked\":false,\"enabled\":true,\"text\":\"\",\"items\":[\"One\",\"Two\"],"
-            "\"selected\":1}]}");
+            "\"selected\":1},"
+            "{\"checked\":false,\"enabled\":true,\"text\":\"OK\",\"items\":[],\"selected\":-1}]}");
 }
 
 }  // namespace

@@ -399,9 +399,12 @@ def live_play(browser, server, failures, zentrova, tmp):
         failures.append("the key capture did not end after three keys: %r"
                         % browser.evaluate(DIALOG_TEXT))
         return
-    browser.click_control("OK")
+    # Enter on a control that is not a button presses the default one, OK.
+    browser.click_control("Firebird")
+    browser.key("rawKeyDown", "Enter", "Enter", 13)
+    browser.key("keyUp", "Enter", "Enter", 13)
     if not browser.wait_true("!document.querySelector('#dialogs [role=dialog]')", 15):
-        failures.append("OK did not close the Preferences dialog")
+        failures.append("Enter on a radio button did not press OK in Preferences")
         return
 
     # The choice reaches the game's store: after a reload the dialog shows it.

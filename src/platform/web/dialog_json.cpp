@@ -85,6 +85,7 @@ std::string TemplateJson(const LiveDialog& d) {
     Number(&out, "h", c.height);
     out += ",";
     Number(&out, "group", group);
+    if (c.kind == ControlKind::PushButton && (c.flags & kControlDefault)) out += ",\"default\":true";
     if (c.kind == ControlKind::Icon && c.icon.width > 0 &&
         c.icon.rgba.size() == static_cast<size_t>(c.icon.width) * c.icon.height * 4) {
       out += ",\"icon\":{";

@@ -203,13 +203,20 @@ Module['ztDialogs'] = (function () {
         d.controls.push(built);
         f.body.appendChild(built.el);
       });
-      // Escape is the dialog's Cancel button where it has one (id 2).
+      // Escape is the dialog's Cancel button where it has one (id 2); Enter
+      // presses the focused button, or else the default one (OK).
       if (!d.modeless) {
         f.root.addEventListener('keydown', function (e) {
           if (e.key === 'Escape') {
             d.controls.forEach(function (c) {
               if (c.def.id === 2 && c.def.kind === 'button' && !c.input.disabled)
                 d.events.push({kind: 1, id: 2, value: 0});
+            });
+            e.preventDefault();
+          } else if (e.key === 'Enter' && !e.altKey && e.target.tagName !== 'BUTTON') {
+            d.controls.forEach(function (c) {
+              if (c.def['default'] && c.def.kind === 'button' && !c.input.disabled)
+                d.events.push({kind: 1, id: c.def.id, value: 0});
             });
             e.preventDefault();
           }
