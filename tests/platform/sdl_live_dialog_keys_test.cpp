@@ -1,20 +1,16 @@
 // The SDL backend's dialogs and message boxes worked by key events alone,
 // in a real window under Xvfb (from sdl_smoke).
 #include "platform/sdl_live_fixture.h"
+#include "platform/sdl_push_key.h"
 
 #include <vector>
 
 namespace platform::live {
 namespace {
 
-void PushKey(SDL_Scancode code) {
-  for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = code;
-    SDL_PushEvent(&e);
-  }
+void TapKey(SDL_Scancode code) {
+  PushKey(code, true);
+  PushKey(code, false);
 }
 
 // Keys that never reach the dialog would leave it open for ever: a close
@@ -95,7 +91,7 @@ TEST_F(SdlLiveDialogKeys, KeysAloneWorkTheDialogToItsDefaultButton) {
                          SDL_SCANCODE_SPACE, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN,
                          SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN, SDL_SCANCODE_TAB,
                          SDL_SCANCODE_TAB, SDL_SCANCODE_RETURN})
-    PushKey(k);
+    TapKey(k);
   Seen seen;
   CloseLater guard;
   EXPECT_EQ(Os().RunModalDialog(KeysDialog(), window, &KeysProc, &seen), 6);
@@ -119,7 +115,7 @@ TEST_F(SdlLiveDialogKeys, MessageBoxesAnswerEnterAndEscape) {
   };
   CloseLater guard;
   for (const Case& c : cases) {
-    PushKey(c.key);
+    TapKey(c.key);
     EXPECT_EQ(Os().MessageBox(window, "Sure?", "", c.type), c.answer) << c.type;
   }
 }

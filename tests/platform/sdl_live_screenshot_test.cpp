@@ -1,6 +1,7 @@
 // The screenshot keys in a real window: what they write, and that nobody
 // else hears them. These run from sdl_smoke under Xvfb (ZT_SDL_LIVE=1).
 #include "sdl_live_fixture.h"
+#include "sdl_push_key.h"
 
 #include <stb_image.h>
 
@@ -44,14 +45,6 @@ std::vector<uint8_t> Decode(const fs::path& path) {
   if (data && w == 640 && h == 480) rgb.assign(data, data + 640 * 480 * 3);
   if (data) stbi_image_free(data);
   return rgb;
-}
-
-void PushKey(SDL_Scancode scancode, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = scancode;
-  SDL_PushEvent(&e);
 }
 
 bool IsKeyMessage(const Message& m) {

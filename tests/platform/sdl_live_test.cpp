@@ -16,6 +16,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
+#include "platform/sdl_push_key.h"
 
 #include <chrono>
 #include <thread>
@@ -251,13 +252,7 @@ TEST_F(SdlLiveTest, RepaintsComeAfterAnEraseOfTheBackground) {
   EXPECT_GE(paints, 1);
 }
 
-void PushKey(SDL_Scancode scancode, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-  e.key.keysym.scancode = scancode;
-  SDL_PushEvent(&e);
-}
+using live::PushKey;
 
 // Drains the queue into a list, dispatching as the program would.
 std::vector<Message> Drain() {
