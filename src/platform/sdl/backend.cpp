@@ -62,6 +62,10 @@ bool SdlPlatform::Start(std::string* error) {
   } else if (SDL_GL_SetSwapInterval(-1) != 0) {
     SDL_GL_SetSwapInterval(1);
   }
+  // With no vsync to wait for, OpenGL gains nothing for the bare frame.
+  const char* present = std::getenv("ZT_SDL_PRESENT");
+  bool glAsked = present && std::strcmp(present, "gl") == 0;
+  if (SDL_GL_GetSwapInterval() == 0 && !glAsked) xPresenter_.Attach(window_);
   if (!presenter_.Init(error)) return false;
   // The dialog painter starts with the first dialog: most runs never open
   // one, and it costs a font atlas and compiled shaders.
@@ -106,6 +110,7 @@ void SdlPlatform::Stop() {
     SDL_GL_DeleteContext(gl_);
     gl_ = nullptr;
   }
+  xPresenter_.Detach();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (videoStarted_) SDL_Quit();

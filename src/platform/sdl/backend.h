@@ -24,6 +24,7 @@
 #include "platform/sdl/screen_objects.h"
 #include "platform/sdl/sound_device.h"
 #include "platform/sdl/view_scaling.h"
+#include "platform/sdl/x11_presenter.h"
 #include "platform/sdl/x11_window.h"
 
 namespace platform::sdl {
@@ -245,6 +246,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
     return FitAspect(screen_->width, screen_->height, width, height);
   }
   bool Render(const std::string& shot = {}, std::string* error = nullptr);
+  bool RenderByX();
   bool DialogsOpen() { return box_ != nullptr || !Dialogs().Dialogs().empty(); }
   void ApplyDialogInput();
   void KeyToDialogs(uint32_t vk);
@@ -270,6 +272,10 @@ class SdlPlatform final : public Platform, public ScreenHost {
   SDL_GLContext gl_ = nullptr;
   bool videoStarted_ = false;
   GlPresenter presenter_;
+  // Set: frames without a dialog reach the window through the X server
+  // rather than OpenGL.
+  X11Presenter xPresenter_;
+  bool lastDrawnByX_ = false;
   ImguiDialogs painter_;
   std::vector<DialogInput> dialogInput_;
   MessageBoxState* box_ = nullptr;
@@ -277,6 +283,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool deviceInputIgnored_ = false;
   uint32_t lastRenderTicks_ = 0;
   bool exposed_ = false;  // the window system lost or resized what we drew
+  bool frontLost_ = false;  // the window shows less than was drawn into it
   uint32_t dialogsSettleUntil_ = 0;
   bool dialogsDrawn_ = false;  // by the last Render
   bool painterFailed_ = false;

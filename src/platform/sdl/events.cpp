@@ -168,6 +168,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_EXPOSED:
       exposed_ = true;
+      frontLost_ = true;
       Post(kMsgPaint, 0, 0);
       break;
     case SDL_WINDOWEVENT_MOVED:
@@ -183,6 +184,7 @@ void SdlPlatform::TranslateWindowEvent(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       exposed_ = true;
+      frontLost_ = true;
       if (main && !fullscreenDesktop_) {
         int32_t width = VirtualLength(e.data1, scale_), height = VirtualLength(e.data2, scale_);
         if (width == main->rect.Width() && height == main->rect.Height()) break;

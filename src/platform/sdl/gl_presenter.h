@@ -34,6 +34,13 @@ class GlPresenter {
             int32_t drawableWidth, int32_t drawableHeight, Filter filter,
             bool bordersDamaged);
 
+  // Something else drew the frame meanwhile: the next Draw uploads and
+  // clears everything.
+  void Invalidate() {
+    texRect_ = {};
+    lastQuad_ = {-1, -1, -1, -1};
+  }
+
   // The drawable as RGB rows from the top (after Draw, before the swap).
   static std::vector<uint8_t> ReadPixels(int32_t width, int32_t height);
 

@@ -63,8 +63,11 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
     if (error) *error = "no visible window";
     return false;
   }
+  if (shot.empty() && RenderByX()) return true;
   SDL_GL_MakeCurrent(window_, gl_);
   SDL_PumpEvents();  // takes in a size change the window system has made
+  if (lastDrawnByX_) presenter_.Invalidate();
+  lastDrawnByX_ = false;
   int dw = 0, dh = 0;
   SDL_GL_GetDrawableSize(window_, &dw, &dh);
   // A dialog drawn last time left itself beside the frame too.
@@ -93,8 +96,29 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
     }
   }
   SDL_GL_SwapWindow(window_);
+  frontLost_ = false;
   ++framesPresented_;
   return ok;
+}
+
+// The frame alone, at a whole-number scale, when the X server can take it
+// straight.
+bool SdlPlatform::RenderByX() {
+  if (!xPresenter_.Attached() || Stretched() || DialogsOpen()) return false;
+  SDL_PumpEvents();  // takes in a size change the window system has made
+  int dw = 0, dh = 0;
+  SDL_GetWindowSize(window_, &dw, &dh);
+  if (!lastDrawnByX_ || frontLost_) xPresenter_.Invalidate();
+  ScaleMap map = WindowMap();
+  if (!xPresenter_.Draw(*screen_, Main()->rect, map.n, map.offsetX, map.offsetY, dw, dh))
+    return false;
+  lastDrawnByX_ = true;
+  frontLost_ = false;
+  dialogsDrawn_ = false;
+  UpdateCursor();
+  lastRenderTicks_ = SDL_GetTicks();
+  ++framesPresented_;
+  return true;
 }
 
 }  // namespace platform::sdl
