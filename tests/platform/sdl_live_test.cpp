@@ -18,6 +18,11 @@
 #include "platform/sdl/sdl_platform.h"
 #include "platform/sdl_push_key.h"
 
+// After the program's headers: X's macros would clash with them.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <chrono>
 #include <thread>
 
@@ -58,6 +63,50 @@ Picture Capture(const std::string& name) {
   }
   if (!std::getenv("ZT_SDL_KEEP")) std::filesystem::remove(path);
   return pic;
+}
+
+// What the X server shows in the current window: what a player sees, which
+// need not be what a capture draws.
+Picture Shown() {
+  Picture pic;
+  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return pic;
+  Display* d = info.info.x11.display;
+  XSync(d, False);
+  XWindowAttributes a{};
+  XGetWindowAttributes(d, info.info.x11.window, &a);
+  XImage* image = XGetImage(d, info.info.x11.window, 0, 0, static_cast<unsigned>(a.width),
+                            static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
+  if (!image) return pic;
+  pic.width = a.width;
+  pic.height = a.height;
+  pic.rgb.resize(static_cast<size_t>(a.width) * a.height * 3);
+  auto channel = [](unsigned long p, unsigned long mask) {
+    int shift = __builtin_ctzl(mask);
+    return static_cast<uint8_t>(((p & mask) >> shift) * 255 / (mask >> shift));
+  };
+  for (int y = 0; y < a.height; ++y) {
+    for (int x = 0; x < a.width; ++x) {
+      unsigned long p = XGetPixel(image, x, y);
+      uint8_t* out = &pic.rgb[(static_cast<size_t>(y) * a.width + x) * 3];
+      out[0] = channel(p, a.visual->red_mask);
+      out[1] = channel(p, a.visual->green_mask);
+      out[2] = channel(p, a.visual->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return pic;
+}
+
+// Pixels where two pictures differ (all of them when the sizes differ).
+int Differences(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+  int n = 0;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) n += a.At(x, y) != b.At(x, y);
+  return n;
 }
 
 class SdlLiveTest : public ::testing::Test {
@@ -614,6 +663,70 @@ TEST_F(SdlLiveTest, ALateFrameSkipsItsPresentButNotItsLogic) {
   EXPECT_GT(sdl::PresentedFrameCount(), shown);
 }
 
+// Frames without a dialog reach the window as X images of what changed: the
+// window shows each frame whole, after small changes, after the window system
+// wiped it, and after a capture drew one through OpenGL.
+TEST_F(SdlLiveTest, TheWindowShowsEachFrameWholeWhateverChanged) {
+  ASSERT_TRUE(sdl::PresentsThroughX()) << "Xvfb offers no vsync: frames go as X images";
+  auto expected = [&] {
+    Picture pic{640, 480, std::vector<uint8_t>(640 * 480 * 3)};
+    uint8_t* bits = nullptr;
+    EXPECT_EQ(back->Lock(&bits, nullptr), S_OK);
+    for (size_t i = 0; i < 640 * 480; ++i) {
+      uint32_t c = bits[i] == 255 ? 0xFFFFFF : bits[i] == 10 ? 0xFF0000 : bits[i] == 11 ? 0x0000FF : 0;
+      pic.rgb[i * 3] = c >> 16;
+      pic.rgb[i * 3 + 1] = (c >> 8) & 0xFF;
+      pic.rgb[i * 3 + 2] = c & 0xFF;
+    }
+    back->Unlock();
+    return pic;
+  };
+  auto paint = [&](const Rect& r, uint8_t slot) {
+    uint8_t* bits = nullptr;
+    ASSERT_EQ(back->Lock(&bits, nullptr), S_OK);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) bits[y * 640 + x] = slot;
+    back->Unlock();
+  };
+  auto settle = [&] {
+    for (int i = 0; i < 2; ++i) {
+      Drain();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  };
+  Present();
+  settle();
+  EXPECT_EQ(Differences(Shown(), expected()), 0);
+
+  // Two small changes far apart, one across the halves' border.
+  paint({300, 200, 340, 210}, 255);
+  paint({5, 470, 9, 480}, 11);
+  Present();
+  settle();
+  EXPECT_EQ(Differences(Shown(), expected()), 0);
+
+  // Painted over and wiped by the window system: drawn again whole.
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+  Display* d = info.info.x11.display;
+  GC gc = XCreateGC(d, info.info.x11.window, 0, nullptr);
+  XSetForeground(d, gc, 0x00FF00);
+  XFillRectangle(d, info.info.x11.window, gc, 0, 0, 640, 480);
+  XFreeGC(d, gc);
+  XClearArea(d, info.info.x11.window, 0, 0, 0, 0, True);
+  XFlush(d);
+  settle();
+  EXPECT_EQ(Differences(Shown(), expected()), 0);
+
+  // A capture draws through OpenGL; the frames after it go whole again.
+  EXPECT_EQ(Differences(Capture("zt_sdl_x_images.png"), expected()), 0);
+  paint({600, 0, 640, 2}, 10);
+  Present();
+  settle();
+  EXPECT_EQ(Differences(Shown(), expected()), 0);
+}
+
 // At the automatic scale on the 1280 x 1024 display of the smoke run (2),
 // the game sees a 640 x 512 desktop; its full screen shows the frame at
 // twice its size, centred, and the pointer maps back to desktop pixels.
@@ -644,6 +757,10 @@ TEST_F(SdlLiveScaledTest, FullScreenShowsTheFrameAtTwiceItsSizeCentred) {
   }
   ASSERT_EQ(pic.width, 1280);
   ASSERT_EQ(pic.height, 1024);
+  // The window shows the same once frames go out as X images again.
+  presentCentred();
+  Drain();
+  EXPECT_EQ(Differences(Shown(), pic), 0);
   // Virtual (0, 16) is real (0, 32): the white pixel is a 2 x 2 square.
   for (auto [x, y] : {std::pair{0, 32}, std::pair{1, 33}}) EXPECT_EQ(pic.At(x, y), 0xFFFFFFu);
   EXPECT_EQ(pic.At(2, 32), 0xFF0000u);

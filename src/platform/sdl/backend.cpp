@@ -146,6 +146,8 @@ bool CaptureWindowPng(const std::string& path, std::string* error) {
 
 int64_t PresentedFrameCount() { return gLive ? gLive->FramesPresented() : 0; }
 
+bool PresentsThroughX() { return gLive && gLive->PresentsThroughX(); }
+
 std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error) {
   auto p = std::make_unique<SdlPlatform>(options);
   if (!p->Start(error)) return nullptr;

@@ -205,6 +205,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void Flush() override;
 
   bool Capture(const std::string& path, std::string* error) { return Render(path, error); }
+  bool PresentsThroughX() const { return xPresenter_.Attached(); }
   int64_t FramesPresented() const { return framesPresented_; }
 
  private:

@@ -22,4 +22,8 @@ bool CaptureWindowPng(const std::string& path, std::string* error);
 // How many pictures the running backend has swapped into its window (tests).
 int64_t PresentedFrameCount();
 
+// Whether frames without a dialog reach the window as X images rather than
+// through OpenGL (tests).
+bool PresentsThroughX();
+
 }  // namespace platform::sdl
