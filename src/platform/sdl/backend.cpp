@@ -66,7 +66,9 @@ bool SdlPlatform::Start(std::string* error) {
   const char* present = std::getenv("ZT_SDL_PRESENT");
   bool glAsked = present && std::strcmp(present, "gl") == 0;
   if (SDL_GL_GetSwapInterval() == 0 && !glAsked) xPresenter_.Attach(window_);
-  if (!presenter_.Init(error)) return false;
+  // Then OpenGL draws only dialogs, the stretched mode and captures, and its
+  // shader is compiled when first needed rather than on the way to the title.
+  if (!xPresenter_.Attached() && !StartPresenter(error)) return false;
   // The dialog painter starts with the first dialog: most runs never open
   // one, and it costs a font atlas and compiled shaders.
 
@@ -107,6 +109,7 @@ void SdlPlatform::Stop() {
     SDL_GL_MakeCurrent(window_, gl_);
     painter_.Shutdown();
     presenter_.Shutdown();
+    presenterStarted_ = presenterFailed_ = false;
     SDL_GL_DeleteContext(gl_);
     gl_ = nullptr;
   }

@@ -254,6 +254,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void RedrawDialogsIfDue();
   void DialogsChanged();
   bool StartPainter();
+  bool StartPresenter(std::string* error = nullptr);
   bool DialogsSettling();
   int DialogRedrawInMs();
   int IdleWaitMs();
@@ -288,6 +289,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   uint32_t dialogsSettleUntil_ = 0;
   bool dialogsDrawn_ = false;  // by the last Render
   bool painterFailed_ = false;
+  bool presenterStarted_ = false, presenterFailed_ = false;
   // How long an idle wait sleeps at most: the program's own deadlines
   // (the title's next screen) are seconds away.
   static constexpr int kIdleWaitMs = 100;

@@ -18,6 +18,22 @@ bool SdlPlatform::StartPainter() {
   return true;
 }
 
+bool SdlPlatform::StartPresenter(std::string* error) {
+  if (presenterStarted_) return true;
+  if (presenterFailed_) {
+    if (error) *error = "no OpenGL presenter";
+    return false;
+  }
+  std::string why;
+  presenterStarted_ = presenter_.Init(&why);
+  if (!presenterStarted_) {
+    presenterFailed_ = true;
+    if (error) *error = why;
+    else std::fprintf(stderr, "zentrova: OpenGL cannot draw: %s\n", why.c_str());
+  }
+  return presenterStarted_;
+}
+
 void SdlPlatform::UpdateCursor() {
   // Dialogs need the pointer even where the game hides it.
   bool show = cursorCounter_ >= 0 || DialogsOpen();

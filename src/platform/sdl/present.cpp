@@ -65,6 +65,7 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
   }
   if (shot.empty() && RenderByX()) return true;
   SDL_GL_MakeCurrent(window_, gl_);
+  if (!StartPresenter(error)) return false;
   SDL_PumpEvents();  // takes in a size change the window system has made
   if (lastDrawnByX_) presenter_.Invalidate();
   lastDrawnByX_ = false;
