@@ -256,6 +256,9 @@ int32_t Update(const std::string& keyPath, const std::string& valueName,
   std::vector<uint8_t> next;
   if (!merge(status, current, &next)) return S_FALSE;
   if (next.size() > kMaxValueSize) return kErrInvalidArg;
+  // Most runs end with the record they started with: rewriting it would
+  // cost a sync to disk at every exit for nothing.
+  if (status == S_OK && next == current) return S_OK;
   return WriteValueFile(folder, path, valueName, next.data(), next.size());
 }
 

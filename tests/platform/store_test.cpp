@@ -267,6 +267,35 @@ TEST_F(StoreTest, TemporaryFilesOfKilledWritesAreRemovedAtTheNextRead) {
   EXPECT_TRUE(fs::is_directory(folder / ".Data.dir123"));
 }
 
+// An update that changes nothing leaves the file alone (no new file renamed
+// over it); one that finds no record, or changes it, writes.
+TEST_F(StoreTest, UpdateWritesOnlyARecordThatChanged) {
+  auto inode = [&] {
+    struct stat st{};
+    return ::stat(ValueFile().c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  auto update = [](std::vector<uint8_t> to) {
+    return store::Update(kKey, "Data",
+                         [to](int32_t, const std::vector<uint8_t>&, std::vector<uint8_t>* next) {
+                           *next = to;
+                           return true;
+                         });
+  };
+  const std::vector<uint8_t> first = Bytes(1278, 1), second = Bytes(1278, 2);
+  ASSERT_EQ(update(first), 0);  // no record yet
+  const ino_t written = inode();
+  ASSERT_NE(written, ino_t{0});
+
+  ASSERT_EQ(update(first), 0);
+  EXPECT_EQ(inode(), written);
+
+  ASSERT_EQ(update(second), 0);
+  EXPECT_NE(inode(), written);
+  std::vector<uint8_t> back;
+  ASSERT_EQ(store::Read(kKey, "Data", &back), 0);
+  EXPECT_EQ(back, second);
+}
+
 // Two programs updating at once: the second waits for the first and merges
 // onto what it wrote.
 TEST_F(StoreTest, ConcurrentUpdatesEachSeeTheOthersWrite) {
