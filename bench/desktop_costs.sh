@@ -6,13 +6,16 @@
 #      and swaps a 1024 x 768 window 60 times a second (the baseline), then of
 #      the game on the title screen, paused, and playing from scripted input
 #      (mouse moves and clicks sent with XTest), each with its ratio to the
-#      bare program. The scenarios take turns, REPEATS times, and the medians
-#      are reported, so that a busy moment of the shared machine hits all of
-#      them alike.
+#      bare program, and where their resident memory is, by mapping, beside
+#      the bare program's. The same bare program without GL (--surface: the
+#      window's own surface, filled and shown) tells what the GL path itself
+#      costs. The scenarios take turns, REPEATS times, and the medians are
+#      reported, so that a busy moment of the shared machine hits all of them
+#      alike.
 #   2. Pacing: frames of play per wall second and frame-interval percentiles
 #      from the trace's "ms", with and without a busy-loop process beside.
 #   3. Start-up: wall and CPU time of a run that ends after its first
-#      frame, beside the bare program doing the same.
+#      frame, beside the bare program doing the same, with and without GL.
 #
 # usage: bench/desktop_costs.sh [BUILD_DIR]     (make bench runs it)
 # ZT_BENCH_SECONDS (default 20) is the length of each measured stretch,
@@ -53,6 +56,14 @@ stop() {
   wait "$1" 2>/dev/null || true
 }
 
+# Resident kB by mapping (a library's file name, [heap], [anon], ...), one
+# "name kb" line each: where a process's memory is.
+rss_by_mapping() {
+  awk '/^[0-9a-f]+-[0-9a-f]+ / { n = $6; sub(/.*\//, "", n); if (n == "") n = "[anon]" }
+       /^Rss:/ { kb[n] += $2 }
+       END { for (n in kb) if (kb[n] > 0) print n, kb[n] }' "/proc/$1/smaps" 2>/dev/null || true
+}
+
 # CPU in % of one core over $seconds, then the peak RSS in kB: "cpu kb".
 measure() {
   local pid=$1 t0 c0 t1 c1
@@ -89,6 +100,7 @@ scenario() {
   local name=$1 pid result inputs=""
   case $name in
     bare) "$bare" --size 1024x768 & pid=$! ;;
+    surface) "$bare" --size 1024x768 --surface & pid=$! ;;
     *) pid=$(start_game) ;;
   esac
   pids+=("$pid")
@@ -98,6 +110,7 @@ scenario() {
     playing) begin_play; play_input $((seconds + 2)) & inputs=$! ;;
   esac
   result=$(measure "$pid")
+  rss_by_mapping "$pid" >"$work/maps-$name"
   [ -n "$inputs" ] && { kill "$inputs" 2>/dev/null || true; wait "$inputs" 2>/dev/null || true; }
   stop "$pid"
   echo "$name $result" >>"$work/costs"
@@ -110,18 +123,30 @@ part() { [[ $parts == *" $1 "* ]]; }
 if part costs; then
 echo "== desktop costs: Xvfb 1024 x 768, SDL dummy audio, ${seconds} s per stretch, ${repeats} rounds; load $(uptime | sed 's/.*average: //')"
 for round in $(seq "$repeats"); do
-  for name in bare title paused playing; do scenario "$name"; done
+  for name in bare surface title paused playing; do scenario "$name"; done
 done
 base_cpu=$(awk '$1 == "bare" {print $2}' "$work/costs" | median)
 base_kb=$(awk '$1 == "bare" {print $3}' "$work/costs" | median)
 printf '%-10s %14s %14s %14s %18s\n' scenario "CPU (% core)" "CPU / bare" "peak RSS (MB)" "RSS - bare (MB)"
-for name in bare title paused playing; do
+for name in bare surface title paused playing; do
   cpu=$(awk -v n="$name" '$1 == n {print $2}' "$work/costs" | median)
   kb=$(awk -v n="$name" '$1 == n {print $3}' "$work/costs" | median)
   awk -v n="$name" -v c="$cpu" -v k="$kb" -v bc="$base_cpu" -v bk="$base_kb" 'BEGIN {
     printf "%-10s %14.2f %14.2f %14.1f %18.1f\n", n, c, (bc > 0 ? c / bc : 0), k / 1024, (k - bk) / 1024 }'
 done
 echo "(each run: $(awk '{printf "%s %s%% %.0fMB; ", $1, $2, $3 / 1024}' "$work/costs"))"
+echo "resident MB by mapping at the end of the last round, mappings that differ from the bare program's by 0.5 MB or more:"
+printf '  %-28s %9s %9s %9s %9s %9s\n' mapping bare surface title paused playing
+awk 'FNR == 1 { f = FILENAME; sub(/.*maps-/, "", f) } { kb[$1, f] = $2; names[$1] = 1 }
+     END {
+       for (n in names) {
+         d = 0
+         for (i = 1; i <= 3; ++i) { split("title paused playing", s, " "); x = kb[n, s[i]] - kb[n, "bare"]; if (x < 0) x = -x; if (x > d) d = x }
+         if (d >= 512)
+           printf "  %-28s %9.1f %9.1f %9.1f %9.1f %9.1f\n", n, kb[n, "bare"] / 1024, kb[n, "surface"] / 1024,
+             kb[n, "title"] / 1024, kb[n, "paused"] / 1024, kb[n, "playing"] / 1024
+       }
+     }' "$work"/maps-{bare,surface,title,paused,playing} | sort
 fi
 
 # Frames of play per wall second and frame intervals from a trace.
@@ -174,11 +199,12 @@ run_once() {
 }
 for _ in 1 2 3 4 5; do
   echo "bare $(run_once "$bare" --size 640x480 --windowed --frames 1)"
+  echo "surface $(run_once "$bare" --size 640x480 --windowed --frames 1 --surface)"
   echo "game $(run_once "$game" --max-frames 1)"
 done >"$work/startup"
-for name in bare game; do
+for name in bare surface game; do
   awk -v n="$name" '$1 == n {print $2, $3}' "$work/startup" | sort -n | awk -v n="$name" '
     {w[NR] = $1; c[NR] = $2} END {
-      printf "%-5s wall median %d ms (min %d, max %d); CPU %d %d %d %d %d ms\n", n, w[3], w[1], w[5], c[1], c[2], c[3], c[4], c[5] }'
+      printf "%-7s wall median %d ms (min %d, max %d); CPU %d %d %d %d %d ms\n", n, w[3], w[1], w[5], c[1], c[2], c[3], c[4], c[5] }'
 done
 fi
