@@ -727,6 +727,37 @@ TEST_F(SdlLiveTest, TheWindowShowsEachFrameWholeWhateverChanged) {
   EXPECT_EQ(Differences(Shown(), expected()), 0);
 }
 
+// An exposure is drawn once: by the program's paint when that shows a
+// frame, else by the backend itself.
+TEST_F(SdlLiveTest, AnExposureIsPresentedOnce) {
+  Present();
+  // The new window's own exposures pass first.
+  int64_t shown = sdl::PresentedFrameCount();
+  for (int quiet = 0; quiet < 4;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Drain();
+    int64_t now = sdl::PresentedFrameCount();
+    quiet = now == shown ? quiet + 1 : 0;
+    shown = now;
+  }
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+  for (bool paintPresents : {true, false}) {
+    int64_t before = sdl::PresentedFrameCount();
+    XClearArea(info.info.x11.display, info.info.x11.window, 0, 0, 0, 0, True);
+    XFlush(info.info.x11.display);
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    Message m;
+    while (std::chrono::steady_clock::now() < until) {
+      if (!Os().PeekMessage(&m)) continue;
+      if (m.message == kMsgPaint && paintPresents) Present();
+      Os().DispatchMessage(m);
+    }
+    EXPECT_EQ(sdl::PresentedFrameCount() - before, 1) << "paint presents: " << paintPresents;
+  }
+}
+
 // At the automatic scale on the 1280 x 1024 display of the smoke run (2),
 // the game sees a 640 x 512 desktop; its full screen shows the frame at
 // twice its size, centred, and the pointer maps back to desktop pixels.

@@ -226,6 +226,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool WaitEvent(SDL_Event* e, int ms);
   void CheckFrameBound();
   void PumpEvents();
+  bool PaintQueued() const;
   void Translate(const SDL_Event& e);
   // A sound device that went away is opened again when it can be.
   void SoundDeviceRemoved(uint32_t device);

@@ -41,11 +41,17 @@ void SdlPlatform::PumpEvents() {
   PollGamepads();
   ServiceSound();
   // A screen that stands still (the title) presents nothing new, so what
-  // the window system cleared or resized is drawn again here.
-  if (exposed_) {
+  // the window system cleared or resized is drawn again here; but first the
+  // program's own paint, which mostly shows a frame itself.
+  if (exposed_ && !PaintQueued()) {
     exposed_ = false;
-    Render();
+    if (frontLost_) Render();
   }
+}
+
+bool SdlPlatform::PaintQueued() const {
+  return std::any_of(queue_.begin(), queue_.end(),
+                     [](const Message& m) { return m.message == kMsgPaint; });
 }
 
 // SDL's wait, or a plain sleep once the display is gone.
