@@ -182,18 +182,8 @@ void GlPresenter::Upload(ScreenState& screen, const Rect& shown) {
   if (all) {
     UploadRows(screen, shown.left, shown.right, shown.top, shown.bottom);
   } else {
-    Rect changed = Intersect(screen.dirty, shown);
-    int32_t run = -1, clean = 0;
-    for (int32_t y = changed.top; y < changed.bottom; ++y) {
-      if (screen.rowDirty[static_cast<size_t>(y)]) {
-        if (run < 0) run = y;
-        clean = 0;
-      } else if (run >= 0 && ++clean > kRowGap) {
-        UploadRows(screen, changed.left, changed.right, run, y - clean + 1);
-        run = -1;
-      }
-    }
-    if (run >= 0) UploadRows(screen, changed.left, changed.right, run, changed.bottom - clean);
+    ChangedRuns(screen, shown, kRowGap, &runs_);
+    for (const Rect& r : runs_) UploadRows(screen, r.left, r.right, r.top, r.bottom);
   }
   screen.ClearDirty();
 }

@@ -62,6 +62,7 @@ class GlPresenter {
   uint64_t paletteVersion_ = ~uint64_t{0};
   uint32_t colours_[256] = {};  // RGBA of each slot, as bytes in memory
   std::vector<uint32_t> staging_;
+  std::vector<Rect> runs_;
   // Where the picture went last time, and how many more presents clear the
   // whole drawable: every buffer of the swap chain must lose what the
   // damage left in it.

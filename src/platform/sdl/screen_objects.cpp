@@ -55,6 +55,24 @@ void ScreenState::SetPalette(PaletteObject* p, const void* owner) {
   ++paletteVersion;
 }
 
+void ChangedRuns(const ScreenState& screen, const Rect& within, int32_t rowGap,
+                 std::vector<Rect>* runs) {
+  runs->clear();
+  Rect dirty = Intersect(screen.dirty, within);
+  if (IsEmpty(dirty)) return;
+  int32_t run = -1, clean = 0;
+  for (int32_t y = dirty.top; y < dirty.bottom; ++y) {
+    if (screen.rowDirty[static_cast<size_t>(y)]) {
+      if (run < 0) run = y;
+      clean = 0;
+    } else if (run >= 0 && ++clean > rowGap) {
+      runs->push_back({dirty.left, run, dirty.right, y - clean + 1});
+      run = -1;
+    }
+  }
+  if (run >= 0) runs->push_back({dirty.left, run, dirty.right, dirty.bottom - clean});
+}
+
 void BuildSlotColours(const PaletteEntry* entries, uint8_t rgba[256 * 4]) {
   for (int slot = 0; slot < 256; ++slot) {
     const PaletteEntry e = SlotColour(entries, slot);

@@ -55,6 +55,11 @@ bool ClipCopy(Rect* dst, Rect* src, const Rect& dstClip, const Rect& srcBounds);
 
 Rect Union(const Rect& a, const Rect& b);
 
+// The changed rows of a rectangle of the screen as runs (clean gaps of up to
+// rowGap rows are taken in), each as wide as the changed columns.
+void ChangedRuns(const ScreenState& screen, const Rect& within, int32_t rowGap,
+                 std::vector<Rect>* runs);
+
 // RGBA of all 256 hardware slots: 0 black, 255 white, 1..9 and 246..254 the
 // customary fixed colours, 10..245 palette entries 0..235 (black with none).
 void BuildSlotColours(const PaletteEntry* entries, uint8_t rgba[256 * 4]);

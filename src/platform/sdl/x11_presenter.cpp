@@ -33,24 +33,6 @@ uint32_t Channel(uint8_t value, uint32_t mask) {
 
 }  // namespace
 
-void ChangedRuns(const ScreenState& screen, const Rect& within, int32_t rowGap,
-                 std::vector<Rect>* runs) {
-  runs->clear();
-  Rect dirty = Intersect(screen.dirty, within);
-  if (IsEmpty(dirty)) return;
-  int32_t run = -1, clean = 0;
-  for (int32_t y = dirty.top; y < dirty.bottom; ++y) {
-    if (screen.rowDirty[static_cast<size_t>(y)]) {
-      if (run < 0) run = y;
-      clean = 0;
-    } else if (run >= 0 && ++clean > rowGap) {
-      runs->push_back({dirty.left, run, dirty.right, y - clean + 1});
-      run = -1;
-    }
-  }
-  if (run >= 0) runs->push_back({dirty.left, run, dirty.right, dirty.bottom - clean});
-}
-
 void ExpandRect(const ScreenState& screen, const Rect& r, const uint32_t colours[256], int32_t n,
                 Point origin, uint32_t* image, int32_t imageStride) {
   const size_t w = static_cast<size_t>(r.Width());

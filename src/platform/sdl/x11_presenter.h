@@ -17,11 +17,6 @@ struct SDL_Window;
 
 namespace platform::sdl {
 
-// The changed rows of a rectangle of the screen as runs (clean gaps of up to
-// rowGap rows are taken in), each as wide as the changed columns.
-void ChangedRuns(const ScreenState& screen, const Rect& within, int32_t rowGap,
-                 std::vector<Rect>* runs);
-
 // Writes a rectangle of the screen, n x n image pixels per screen pixel,
 // into a 32-bit image whose pixel (0, 0) shows screen pixel origin.
 void ExpandRect(const ScreenState& screen, const Rect& r, const uint32_t colours[256], int32_t n,
