@@ -316,6 +316,19 @@ std::vector<Message> Drain() {
   return out;
 }
 
+// A new window's exposures are drawn again when they come, which a busy
+// machine delays: they pass before presents are counted.
+void LetExposuresPass() {
+  int64_t shown = sdl::PresentedFrameCount();
+  for (int quiet = 0; quiet < 4;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Drain();
+    int64_t now = sdl::PresentedFrameCount();
+    quiet = now == shown ? quiet + 1 : 0;
+    shown = now;
+  }
+}
+
 std::vector<std::pair<uint32_t, uintptr_t>> KeyMessages(const std::vector<Message>& all) {
   std::vector<std::pair<uint32_t, uintptr_t>> keys;
   for (const Message& m : all) {
@@ -638,18 +651,9 @@ TEST_F(SdlLiveTest, NothingIsPresentedWhileTheTitleWaits) {
 
 TEST_F(SdlLiveTest, ALateFrameSkipsItsPresentButNotItsLogic) {
   Present();
-  // A new window's exposures are drawn again when they come, which a busy
-  // machine delays: let them pass before counting.
-  int64_t shown = sdl::PresentedFrameCount();
-  for (int quiet = 0; quiet < 4;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Drain();
-    int64_t now = sdl::PresentedFrameCount();
-    quiet = now == shown ? quiet + 1 : 0;
-    shown = now;
-  }
+  LetExposuresPass();
   Present();
-  shown = sdl::PresentedFrameCount();
+  int64_t shown = sdl::PresentedFrameCount();
   // The next blank was due 16.7 ms after the first: this frame is late.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   auto before = std::chrono::steady_clock::now();
@@ -731,15 +735,7 @@ TEST_F(SdlLiveTest, TheWindowShowsEachFrameWholeWhateverChanged) {
 // frame, else by the backend itself.
 TEST_F(SdlLiveTest, AnExposureIsPresentedOnce) {
   Present();
-  // The new window's own exposures pass first.
-  int64_t shown = sdl::PresentedFrameCount();
-  for (int quiet = 0; quiet < 4;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Drain();
-    int64_t now = sdl::PresentedFrameCount();
-    quiet = now == shown ? quiet + 1 : 0;
-    shown = now;
-  }
+  LetExposuresPass();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
