@@ -22,6 +22,12 @@ constexpr int32_t kRowGap = 8;
 
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
 
+bool gAttachRefused = false;
+int OnAttachError(Display*, XErrorEvent*) {
+  gAttachRefused = true;
+  return 0;
+}
+
 // A colour channel (0..255) placed under a visual's mask.
 uint32_t Channel(uint8_t value, uint32_t mask) {
   if (!mask) return 0;
@@ -111,10 +117,23 @@ bool X11Presenter::MakeImage(int32_t width, int32_t height) {
   }
   segment->shmaddr = image->data = static_cast<char*>(addr);
   segment->readOnly = False;
+  // A server that shares the display's socket but not this machine's
+  // memory (a container) refuses the segment: then OpenGL shows the frames.
+  XSync(d, False);
+  gAttachRefused = false;
+  auto* usual = XSetErrorHandler(&OnAttachError);
   XShmAttach(d, segment);
   XSync(d, False);
+  XSetErrorHandler(usual);
   // Freed with its last user, even if the program dies.
   shmctl(segment->shmid, IPC_RMID, nullptr);
+  if (gAttachRefused) {
+    image->data = nullptr;
+    XDestroyImage(image);
+    shmdt(addr);
+    delete segment;
+    return false;
+  }
   image_ = image;
   segment_ = segment;
   shmAddr_ = addr;
