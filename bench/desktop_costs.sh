@@ -9,7 +9,9 @@
 #      bare program, and where their resident memory is, by mapping, beside
 #      the bare program's. The same bare program without GL (--surface: the
 #      window's own surface, filled and shown) tells what the GL path itself
-#      costs. The scenarios take turns, REPEATS times, and the medians are
+#      costs. "playing-gl" plays with every frame drawn through OpenGL
+#      (ZT_SDL_PRESENT=gl) rather than as X images of the changed rows, to
+#      weigh the two ways to the window. The scenarios take turns, REPEATS times, and the medians are
 #      reported, so that a busy moment of the shared machine hits all of them
 #      alike.
 #   2. Pacing: frames of play per wall second and frame-interval percentiles
@@ -101,13 +103,14 @@ scenario() {
   case $name in
     bare) "$bare" --size 1024x768 & pid=$! ;;
     surface) "$bare" --size 1024x768 --surface & pid=$! ;;
+    playing-gl) pid=$(export ZT_SDL_PRESENT=gl; start_game) ;;
     *) pid=$(start_game) ;;
   esac
   pids+=("$pid")
   sleep "$warmup"
   case $name in
     paused) begin_play; xdotool key Escape 2>/dev/null || true; sleep 1 ;;
-    playing) begin_play; play_input $((seconds + 2)) & inputs=$! ;;
+    playing*) begin_play; play_input $((seconds + 2)) & inputs=$! ;;
   esac
   result=$(measure "$pid")
   rss_by_mapping "$pid" >"$work/maps-$name"
@@ -123,12 +126,12 @@ part() { [[ $parts == *" $1 "* ]]; }
 if part costs; then
 echo "== desktop costs: Xvfb 1024 x 768, SDL dummy audio, ${seconds} s per stretch, ${repeats} rounds; load $(uptime | sed 's/.*average: //')"
 for round in $(seq "$repeats"); do
-  for name in bare surface title paused playing; do scenario "$name"; done
+  for name in bare surface title paused playing playing-gl; do scenario "$name"; done
 done
 base_cpu=$(awk '$1 == "bare" {print $2}' "$work/costs" | median)
 base_kb=$(awk '$1 == "bare" {print $3}' "$work/costs" | median)
 printf '%-10s %14s %14s %14s %18s\n' scenario "CPU (% core)" "CPU / bare" "peak RSS (MB)" "RSS - bare (MB)"
-for name in bare surface title paused playing; do
+for name in bare surface title paused playing playing-gl; do
   cpu=$(awk -v n="$name" '$1 == n {print $2}' "$work/costs" | median)
   kb=$(awk -v n="$name" '$1 == n {print $3}' "$work/costs" | median)
   awk -v n="$name" -v c="$cpu" -v k="$kb" -v bc="$base_cpu" -v bk="$base_kb" 'BEGIN {
