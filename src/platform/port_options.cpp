@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/store.h"
 
 namespace platform {
@@ -144,39 +145,16 @@ bool KnownKey(const std::string& key) {
   return false;
 }
 
-bool MakeFolders(const std::string& folder) {
-  for (size_t i = 1; i <= folder.size(); ++i) {
-    if (i == folder.size() || folder[i] == '/') {
-      std::string part = folder.substr(0, i);
-      if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // Writes the whole file under a temporary name and links it in place, so
 // that a file the player made meanwhile is never replaced and a crash never
 // leaves half a file.
 bool WriteNewFile(const std::string& path, const std::string& text) {
   const std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakeFolders(folder)) return false;
+  if (!MakeFolders(folder, 0700)) return false;
   std::string tmp = folder + "/.zentrova.conf.XXXXXX";
   int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
   ok = ::close(fd) == 0 && ok;
   ok = ok && ::link(tmp.c_str(), path.c_str()) == 0;
   ::unlink(tmp.c_str());

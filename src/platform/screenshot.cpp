@@ -11,6 +11,7 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/png_writer.h"
 #include "platform/store.h"
 
@@ -48,32 +49,6 @@ std::string ShellWord(std::string_view s, bool* variableFirst) {
     }
   }
   return out;
-}
-
-bool MakeFolders(const std::string& folder) {
-  for (size_t i = 1; i <= folder.size(); ++i) {
-    if (i == folder.size() || folder[i] == '/') {
-      if (::mkdir(folder.substr(0, i).c_str(), 0777) != 0 && errno != EEXIST) return false;
-    }
-  }
-  struct stat st{};
-  if (::stat(folder.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = ENOTDIR;
-    return false;
-  }
-  return true;
-}
-
-bool WriteAll(int fd, const std::vector<uint8_t>& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
 }
 
 }  // namespace
@@ -132,7 +107,7 @@ std::string SaveScreenshot(const std::string& folder, const std::tm& local, int3
     *error = "the picture could not be encoded";
     return {};
   }
-  if (!MakeFolders(folder)) {
+  if (!MakeFolders(folder, 0777)) {
     *error = "cannot make " + folder + ": " + std::strerror(errno);
     return {};
   }
@@ -149,7 +124,7 @@ std::string SaveScreenshot(const std::string& folder, const std::tm& local, int3
       *error = "cannot write " + path + ": " + std::strerror(errno);
       return {};
     }
-    bool ok = WriteAll(fd, png);
+    bool ok = WriteAll(fd, png.data(), png.size());
     int saved = errno;
     if (::close(fd) != 0 && ok) {
       ok = false;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace platform::store {
@@ -40,37 +41,6 @@ bool SplitKeyPath(const std::string& keyPath, std::vector<std::string>* parts) {
   if (!ValidComponent(cur)) return false;
   parts->push_back(cur);
   return true;
-}
-
-bool WriteAll(int fd, const uint8_t* data, size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-bool MakeFolders(const std::string& base, const std::vector<std::string>& parts) {
-  // The base itself may be several levels deep (XDG_CONFIG_HOME need not exist).
-  std::string path;
-  for (size_t i = 0; i <= base.size(); ++i) {
-    if (i == base.size() || (base[i] == '/' && i > 0)) {
-      path = base.substr(0, i);
-      if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-    }
-  }
-  for (const auto& p : parts) {
-    path += '/';
-    path += p;
-    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
-  }
-  struct stat st;
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 }  // namespace
@@ -232,23 +202,21 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
 
 int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
               size_t size) {
-  std::vector<std::string> parts;
   std::string path = ValuePath(keyPath, valueName);
-  if (path.empty() || !SplitKeyPath(keyPath, &parts)) return kErrInvalidArg;
+  if (path.empty()) return kErrInvalidArg;
   if (size > kMaxValueSize || (size > 0 && data == nullptr)) return kErrInvalidArg;
-  if (!MakeFolders(BaseFolder(), parts)) return E_FAIL;
   const std::string folder = FolderOf(path);
+  if (!MakeFolders(folder, 0700)) return E_FAIL;
   FolderLock lock(folder);
   return WriteValueFile(folder, path, valueName, data, size);
 }
 
 int32_t Update(const std::string& keyPath, const std::string& valueName,
                const Platform::StoreMerge& merge) {
-  std::vector<std::string> parts;
   std::string path = ValuePath(keyPath, valueName);
-  if (path.empty() || !SplitKeyPath(keyPath, &parts) || !merge) return kErrInvalidArg;
-  if (!MakeFolders(BaseFolder(), parts)) return E_FAIL;
+  if (path.empty() || !merge) return kErrInvalidArg;
   const std::string folder = FolderOf(path);
+  if (!MakeFolders(folder, 0700)) return E_FAIL;
   FolderLock lock(folder);
   RemoveStaleTemporaries(lock, valueName);
   std::vector<uint8_t> current;
