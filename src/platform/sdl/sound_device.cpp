@@ -12,13 +12,16 @@
 
 namespace platform::sdl {
 
+// Samples a second, as every buffer and the device run.
+constexpr uint32_t kSampleRate = 22050;
+
 class AudioOutput {
  public:
   ~AudioOutput() { Close(); }
 
   bool Open(std::string* error) {
     SDL_AudioSpec want{};
-    want.freq = 22050;
+    want.freq = kSampleRate;
     want.format = AUDIO_U8;
     want.channels = 1;
     // About 12 ms: a shot is heard within a frame or so of the click. A
@@ -63,7 +66,8 @@ class AudioOutput {
     if (!lost_ || static_cast<int32_t>(now - retryAt_) < 0) return;
     retryAt_ = now + kRetryMs;
     // No callback runs while the device is gone, so the voices are ours.
-    SkipOneShots(voices_.data(), voices_.size(), static_cast<size_t>(now - lostAt_) * 22050 / 1000);
+    SkipOneShots(voices_.data(), voices_.size(),
+                 static_cast<size_t>(now - lostAt_) * kSampleRate / 1000);
     lostAt_ = now;
     std::string error;
     if (Open(&error)) lost_ = false;
@@ -204,7 +208,7 @@ class SoundDeviceImpl final : public SoundDevice {
   int32_t CreateBuffer(uint32_t size, SoundBufferObject** out) override {
     *out = nullptr;
     // A buffer holds at most a minute: anything bigger is a caller's mistake.
-    if (size == 0 || size > 22050u * 60u) return E_FAIL;
+    if (size == 0 || size > kSampleRate * 60u) return E_FAIL;
     try {
       *out = new SoundBufferImpl(out_, size);
     } catch (const std::bad_alloc&) {
