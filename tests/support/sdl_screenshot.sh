@@ -38,13 +38,17 @@ xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
 sleep 0.5
 
 count() { find "$shots" -name '*.png' 2>/dev/null | wc -l; }
+# Waits up to 10 s for the folder to hold $1 screenshots, and no more.
+expect_shots() {
+  for _ in $(seq 1 100); do
+    [ "$(count)" -ge "$1" ] && break
+    sleep 0.1
+  done
+  [ "$(count)" -eq "$1" ] || fail "$(count) screenshots in $shots, not $1"
+}
 # Shift does nothing on the title: it shows that keys do reach the game.
 xdotool key F12 key Print key shift
-for _ in $(seq 1 100); do
-  [ "$(count)" -ge 2 ] && break
-  sleep 0.1
-done
-[ "$(count)" -eq 2 ] || fail "$(count) screenshots in $shots, not 2"
+expect_shots 2
 for f in "$shots"/*.png; do
   basename "$f" | grep -Eq '^zentrova-[0-9]{8}-[0-9]{6}(-[0-9]+)?\.png$' ||
     fail "unexpected name $(basename "$f")"
@@ -58,11 +62,7 @@ done
 xdotool mousemove --window "$win" 474 970 click 1
 sleep 1.5
 xdotool key F12
-for _ in $(seq 1 100); do
-  [ "$(count)" -ge 3 ] && break
-  sleep 0.1
-done
-[ "$(count)" -eq 3 ] || fail "$(count) screenshots in $shots, not 3"
+expect_shots 3
 for f in "$shots"/*.png; do
   cmp -s "$f" "$tmp/title.png" || fail "$(basename "$f"), taken over Preferences, is not the title frame"
 done
