@@ -14,7 +14,7 @@ class SdlLiveJoystickService : public SdlLiveWindow {
     SdlLiveWindow::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     // The devices' input counts only while the window has the keyboard.
-    SDL_SetWindowInputFocus(SDL_GL_GetCurrentWindow());
+    SDL_SetWindowInputFocus(sdl::LiveWindow());
     Pump(100);
   }
   void TearDown() override {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
+#include "platform/sdl/sdl_platform.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -72,7 +73,7 @@ class SdlLiveWindow : public ::testing::Test {
 
   // The X server's view: the window SDL shows.
   bool XWindow(Display** display, Window* xwindow) {
-    SDL_Window* w = SDL_GL_GetCurrentWindow();
+    SDL_Window* w = sdl::LiveWindow();
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return false;

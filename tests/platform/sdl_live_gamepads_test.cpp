@@ -31,8 +31,8 @@ class SdlLiveGamepads : public SdlLiveWindow {
     if (HasFatalFailure()) return;
     // The devices' input counts only while the window has the keyboard, as
     // for a player.
-    SDL_RaiseWindow(SDL_GL_GetCurrentWindow());
-    SDL_SetWindowInputFocus(SDL_GL_GetCurrentWindow());
+    SDL_RaiseWindow(sdl::LiveWindow());
+    SDL_SetWindowInputFocus(sdl::LiveWindow());
     Pump(100);
   }
   void TearDown() override {
@@ -69,7 +69,7 @@ class SdlLiveGamepads : public SdlLiveWindow {
     pads_.CloseAll();
     Stop();
     Start(LiveOptions());
-    SDL_SetWindowInputFocus(SDL_GL_GetCurrentWindow());
+    SDL_SetWindowInputFocus(sdl::LiveWindow());
     Pump(100);
   }
   std::string MappingFile() const { return config_ + "/zentrova/gamecontrollerdb.txt"; }

@@ -69,7 +69,7 @@ Picture Capture(const std::string& name) {
 // need not be what a capture draws.
 Picture Shown() {
   Picture pic;
-  SDL_Window* w = SDL_GL_GetCurrentWindow();
+  SDL_Window* w = sdl::LiveWindow();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!w || !SDL_GetWindowWMInfo(w, &info) || info.subsystem != SDL_SYSWM_X11) return pic;
@@ -203,6 +203,22 @@ TEST_F(SdlLiveTest, WindowShowsTheFrameThroughThePalette) {
   EXPECT_EQ(pic.At(319, 479), 0xFF0000u);
   EXPECT_EQ(pic.At(320, 0), 0x0000FFu);
   EXPECT_EQ(pic.At(639, 479), 0x0000FFu);
+}
+
+// Loading the OpenGL driver takes longer than the rest of start-up: on X the
+// first frame goes out as an X image before it, and OpenGL is there after.
+TEST_F(SdlLiveTest, TheFirstFrameDoesNotWaitForOpenGl) {
+  if (std::getenv("ZT_SDL_PRESENT")) GTEST_SKIP() << "every frame asked through OpenGL";
+  Present();
+  EXPECT_TRUE(sdl::FirstFrameBeforeOpenGl());
+  Picture shown = Shown();
+  ASSERT_EQ(shown.width, 640);
+  EXPECT_EQ(shown.At(1, 0), 0xFF0000u);
+  EXPECT_EQ(shown.At(639, 479), 0x0000FFu);
+  Picture drawn = Capture("zt_sdl_first_then_gl.png");
+  ASSERT_EQ(drawn.width, 640);
+  EXPECT_EQ(drawn.At(0, 0), 0xFFFFFFu);
+  EXPECT_EQ(drawn.At(320, 0), 0x0000FFu);
 }
 
 TEST_F(SdlLiveTest, StretchedModeScalesTheScreenToTheMonitor) {
@@ -712,7 +728,7 @@ TEST_F(SdlLiveTest, TheWindowShowsEachFrameWholeWhateverChanged) {
   // Painted over and wiped by the window system: drawn again whole.
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+  ASSERT_TRUE(SDL_GetWindowWMInfo(sdl::LiveWindow(), &info));
   Display* d = info.info.x11.display;
   GC gc = XCreateGC(d, info.info.x11.window, 0, nullptr);
   XSetForeground(d, gc, 0x00FF00);
@@ -738,7 +754,7 @@ TEST_F(SdlLiveTest, AnExposureIsPresentedOnce) {
   LetExposuresPass();
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
-  ASSERT_TRUE(SDL_GetWindowWMInfo(SDL_GL_GetCurrentWindow(), &info));
+  ASSERT_TRUE(SDL_GetWindowWMInfo(sdl::LiveWindow(), &info));
   for (bool paintPresents : {true, false}) {
     int64_t before = sdl::PresentedFrameCount();
     XClearArea(info.info.x11.display, info.info.x11.window, 0, 0, 0, 0, True);

@@ -34,41 +34,39 @@ bool SdlPlatform::Start(std::string* error) {
     return false;
   }
   startTicks_ = SDL_GetTicks();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  window_ = SDL_CreateWindow("Zentrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
-                             480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) {
-    *error = std::string("no window: ") + SDL_GetError();
-    return false;
-  }
-  gl_ = SDL_GL_CreateContext(window_);
-  if (!gl_) {
-    *error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
-    return false;
-  }
-  SDL_GL_MakeCurrent(window_, gl_);
-  if (x11_.Attach(window_)) X11Window::InstallErrorHandlers();
-  // Adaptive vsync where offered: a late frame tears instead of waiting a
-  // whole refresh. The 60 Hz pace comes from the frame pacer either way; a
-  // monitor slower than that would hold every frame back, so it gets none.
-  SDL_DisplayMode current{};
-  bool slowMonitor = SDL_GetCurrentDisplayMode(0, &current) == 0 &&
-                     current.refresh_rate > 0 && current.refresh_rate < 59;
-  if (slowMonitor) {
-    SDL_GL_SetSwapInterval(0);
-  } else if (SDL_GL_SetSwapInterval(-1) != 0) {
-    SDL_GL_SetSwapInterval(1);
-  }
-  // With no vsync to wait for, OpenGL gains nothing for the bare frame.
   const char* present = std::getenv("ZT_SDL_PRESENT");
   bool glAsked = present && std::strcmp(present, "gl") == 0;
-  if (SDL_GL_GetSwapInterval() == 0 && !glAsked) xPresenter_.Attach(window_);
-  // Then OpenGL draws only dialogs, the stretched mode and captures, and its
-  // shader is compiled when first needed rather than on the way to the title.
-  if (!xPresenter_.Attached() && !StartPresenter(error)) return false;
+  // On X the window starts without OpenGL and its first frame goes as an X
+  // image; OpenGL comes after it (see StartGl).
+  bool onX = driver && std::strcmp(driver, "x11") == 0;
+  uint32_t flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (onX && !glAsked) {
+    window_ = SDL_CreateWindow("Zentrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
+                               480, flags);
+    if (window_ && !xPresenter_.Attach(window_)) {
+      // Still hidden: a window made for OpenGL can take its place unseen.
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+    }
+  }
+  if (!window_) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    window_ = SDL_CreateWindow("Zentrova", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 640,
+                               480, flags | SDL_WINDOW_OPENGL);
+    if (!window_) {
+      *error = std::string("no window: ") + SDL_GetError();
+      return false;
+    }
+    if (!gl_.CreateSdl(window_, error)) return false;
+  }
+  if (x11_.Attach(window_)) X11Window::InstallErrorHandlers();
+  if (gl_.Ready()) {
+    ChooseVsync();
+    if (!StartPresenter(error)) return false;
+  }
   // The dialog painter starts with the first dialog: most runs never open
   // one, and it costs a font atlas and compiled shaders.
 
@@ -105,19 +103,47 @@ void SdlPlatform::Stop() {
   pads_.Stop();
   screen_->host = nullptr;
   screen_->SetPalette(nullptr, nullptr);
-  if (gl_) {
-    SDL_GL_MakeCurrent(window_, gl_);
+  if (gl_.Ready()) {
+    gl_.MakeCurrent();
     painter_.Shutdown();
     presenter_.Shutdown();
     presenterStarted_ = presenterFailed_ = false;
-    SDL_GL_DeleteContext(gl_);
-    gl_ = nullptr;
+    gl_.Destroy();
   }
   xPresenter_.Detach();
   if (window_) SDL_DestroyWindow(window_);
   window_ = nullptr;
   if (videoStarted_) SDL_Quit();
   videoStarted_ = false;
+}
+
+bool SdlPlatform::ChooseVsync() {
+  // The 60 Hz pace comes from the frame pacer either way; a monitor slower
+  // than that would hold every frame back, so it gets no vsync.
+  SDL_DisplayMode current{};
+  bool slowMonitor = SDL_GetCurrentDisplayMode(0, &current) == 0 &&
+                     current.refresh_rate > 0 && current.refresh_rate < 59;
+  return gl_.SetVsync(!slowMonitor);
+}
+
+// After the first X frame: with vsync to wait for, frames go through OpenGL
+// from now on; without, OpenGL draws only dialogs, the stretched mode and
+// captures, and its shader is compiled when first needed.
+bool SdlPlatform::StartGl(std::string* error) {
+  if (gl_.Ready()) return true;
+  if (glFailed_) {
+    if (error) *error = "no OpenGL";
+    return false;
+  }
+  std::string why;
+  if (!gl_.CreateX(window_, &why)) {
+    glFailed_ = true;
+    if (error) *error = why;
+    else std::fprintf(stderr, "zentrova: OpenGL cannot draw: %s\n", why.c_str());
+    return false;
+  }
+  if (ChooseVsync()) xPresenter_.Detach();
+  return true;
 }
 
 void SdlPlatform::ReadDesktop() {
@@ -150,6 +176,8 @@ bool CaptureWindowPng(const std::string& path, std::string* error) {
 int64_t PresentedFrameCount() { return gLive ? gLive->FramesPresented() : 0; }
 
 bool PresentsThroughX() { return gLive && gLive->PresentsThroughX(); }
+SDL_Window* LiveWindow() { return gLive ? gLive->Window() : nullptr; }
+bool FirstFrameBeforeOpenGl() { return gLive && gLive->FirstFrameBeforeOpenGl(); }
 
 std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error) {
   auto p = std::make_unique<SdlPlatform>(options);

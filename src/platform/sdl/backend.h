@@ -19,6 +19,7 @@
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_presenter.h"
+#include "platform/sdl/gl_window.h"
 #include "platform/sdl/imgui_dialogs.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/screen_objects.h"
@@ -206,6 +207,8 @@ class SdlPlatform final : public Platform, public ScreenHost {
 
   bool Capture(const std::string& path, std::string* error) { return Render(path, error); }
   bool PresentsThroughX() const { return xPresenter_.Attached(); }
+  bool FirstFrameBeforeOpenGl() const { return firstFrameBeforeGl_; }
+  SDL_Window* Window() const { return window_; }
   int64_t FramesPresented() const { return framesPresented_; }
 
  private:
@@ -249,6 +252,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   }
   bool Render(const std::string& shot = {}, std::string* error = nullptr);
   bool RenderByX();
+  void Presented();
   bool DialogsOpen() { return box_ != nullptr || !Dialogs().Dialogs().empty(); }
   void ApplyDialogInput();
   void KeyToDialogs(uint32_t vk);
@@ -256,6 +260,9 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void DialogsChanged();
   bool StartPainter();
   bool StartPresenter(std::string* error = nullptr);
+  // The OpenGL context of a window that started without one.
+  bool StartGl(std::string* error = nullptr);
+  bool ChooseVsync();
   bool DialogsSettling();
   int DialogRedrawInMs();
   int IdleWaitMs();
@@ -272,7 +279,9 @@ class SdlPlatform final : public Platform, public ScreenHost {
 
   Options options_;
   SDL_Window* window_ = nullptr;
-  SDL_GLContext gl_ = nullptr;
+  GlWindow gl_;
+  bool glFailed_ = false;
+  bool firstFrameBeforeGl_ = false;
   bool videoStarted_ = false;
   GlPresenter presenter_;
   // Set: frames without a dialog reach the window through the X server

@@ -10,7 +10,7 @@ bool SdlPlatform::StartPainter() {
   if (painter_.Started()) return true;
   if (painterFailed_) return false;
   std::string error;
-  if (!painter_.Init(window_, gl_, scale_, &error)) {
+  if (!StartGl(&error) || (gl_.MakeCurrent(), !painter_.Init(window_, gl_.SdlContext(), scale_, &error))) {
     std::fprintf(stderr, "zentrova: dialogs cannot be shown: %s\n", error.c_str());
     painterFailed_ = true;
     return false;
@@ -25,6 +25,11 @@ bool SdlPlatform::StartPresenter(std::string* error) {
     return false;
   }
   std::string why;
+  if (!StartGl(&why)) {
+    if (error) *error = why;
+    return false;
+  }
+  gl_.MakeCurrent();
   presenterStarted_ = presenter_.Init(&why);
   if (!presenterStarted_) {
     presenterFailed_ = true;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/sdl/backend.h"
 
@@ -64,13 +65,13 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
     return false;
   }
   if (shot.empty() && RenderByX()) return true;
-  SDL_GL_MakeCurrent(window_, gl_);
   if (!StartPresenter(error)) return false;
+  gl_.MakeCurrent();
   SDL_PumpEvents();  // takes in a size change the window system has made
   if (lastDrawnByX_) presenter_.Invalidate();
   lastDrawnByX_ = false;
   int dw = 0, dh = 0;
-  SDL_GL_GetDrawableSize(window_, &dw, &dh);
+  gl_.DrawableSize(&dw, &dh);
   // A dialog drawn last time left itself beside the frame too.
   bool damaged = dialogsDrawn_;
   if (Stretched()) {
@@ -96,9 +97,9 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
       else std::fprintf(stderr, "zentrova: cannot write %s\n", shot.c_str());
     }
   }
-  SDL_GL_SwapWindow(window_);
+  gl_.Swap();
   frontLost_ = false;
-  ++framesPresented_;
+  Presented();
   return ok;
 }
 
@@ -118,8 +119,24 @@ bool SdlPlatform::RenderByX() {
   dialogsDrawn_ = false;
   UpdateCursor();
   lastRenderTicks_ = SDL_GetTicks();
-  ++framesPresented_;
+  Presented();
+  // The first frame is out: now the OpenGL driver can load.
+  if (!gl_.Ready()) {
+    firstFrameBeforeGl_ = firstFrameBeforeGl_ || framesPresented_ == 1;
+    StartGl();
+  }
   return true;
+}
+
+void SdlPlatform::Presented() {
+  ++framesPresented_;
+  if (framesPresented_ == 1 && std::getenv("ZT_SDL_MARK_FIRST_FRAME")) {
+    // Start-up benches: when the first frame went out, on the wall clock.
+    timespec ts{};
+    clock_gettime(CLOCK_REALTIME, &ts);
+    std::fprintf(stderr, "zentrova: first frame at %lld.%09ld\n", static_cast<long long>(ts.tv_sec),
+                 ts.tv_nsec);
+  }
 }
 
 }  // namespace platform::sdl

@@ -7,6 +7,8 @@
 
 #include "platform/platform.h"
 
+struct SDL_Window;
+
 namespace platform::sdl {
 
 // Starts SDL (video required; audio and joystick when present) and returns
@@ -25,5 +27,12 @@ int64_t PresentedFrameCount();
 // Whether frames without a dialog reach the window as X images rather than
 // through OpenGL (tests).
 bool PresentsThroughX();
+
+// Whether the first frame reached the window before OpenGL was loaded
+// (tests).
+bool FirstFrameBeforeOpenGl();
+
+// The running backend's window, or null (tests).
+SDL_Window* LiveWindow();
 
 }  // namespace platform::sdl
