@@ -16,8 +16,10 @@
 #      alike.
 #   2. Pacing: frames of play per wall second and frame-interval percentiles
 #      from the trace's "ms", with and without a busy-loop process beside.
-#   3. Start-up: wall and CPU time of a run that ends after its first
-#      frame, beside the bare program doing the same, with and without GL.
+#   3. Start-up: wall time to the first frame shown (each program marks it
+#      under ZT_SDL_MARK_FIRST_FRAME), and wall and CPU time of a run that
+#      ends after its first frame, beside the bare program doing the same,
+#      with and without GL.
 #
 # usage: bench/desktop_costs.sh [BUILD_DIR]     (make bench runs it)
 # ZT_BENCH_SECONDS (default 20) is the length of each measured stretch,
@@ -192,13 +194,16 @@ fi
 
 if part startup; then
 echo "== start-up: runs that close after their first frame, 5 of each in turn; load $(uptime | sed 's/.*average: //')"
-# Wall and CPU (user + sys) in ms of one run, shutdown included.
+# Wall ms to the first frame shown (as the program marks it), wall ms of the
+# whole run with shutdown, and CPU (user + sys) ms of the run.
 run_once() {
   local t0 t1 TIMEFORMAT='%3U %3S'
   t0=$(now_ns)
-  { time "$@" >/dev/null 2>&1; } 2>"$work/time" || true
+  { time ZT_SDL_MARK_FIRST_FRAME=1 "$@" >/dev/null 2>"$work/err"; } 2>"$work/time" || true
   t1=$(now_ns)
-  echo "$(( (t1 - t0) / 1000000 )) $(awk '{printf "%d", ($1 + $2) * 1000}' "$work/time")"
+  local first
+  first=$(awk '/first frame at/ {split($NF, t, "."); printf "%s%s", t[1], substr(t[2] "000000000", 1, 9)}' "$work/err")
+  echo "$(( (${first:-$t1} - t0) / 1000000 )) $(( (t1 - t0) / 1000000 )) $(awk '{printf "%d", ($1 + $2) * 1000}' "$work/time")"
 }
 for _ in 1 2 3 4 5; do
   echo "bare $(run_once "$bare" --size 640x480 --windowed --frames 1)"
@@ -206,8 +211,9 @@ for _ in 1 2 3 4 5; do
   echo "game $(run_once "$game" --max-frames 1)"
 done >"$work/startup"
 for name in bare surface game; do
-  awk -v n="$name" '$1 == n {print $2, $3}' "$work/startup" | sort -n | awk -v n="$name" '
-    {w[NR] = $1; c[NR] = $2} END {
-      printf "%-7s wall median %d ms (min %d, max %d); CPU %d %d %d %d %d ms\n", n, w[3], w[1], w[5], c[1], c[2], c[3], c[4], c[5] }'
+  awk -v n="$name" '$1 == n {print $2, $3, $4}' "$work/startup" | sort -n | awk -v n="$name" '
+    {f[NR] = $1; w[NR] = $2; c[NR] = $3} END {
+      printf "%-7s first frame median %d ms (min %d, max %d); whole run median %d ms; CPU %d %d %d %d %d ms\n",
+        n, f[3], f[1], f[5], w[3], c[1], c[2], c[3], c[4], c[5] }'
 done
 fi

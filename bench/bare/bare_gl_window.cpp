@@ -104,6 +104,12 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "bare: %s\n", SDL_GetError());
       return 1;
     }
+    if (frame == 1 && std::getenv("ZT_SDL_MARK_FIRST_FRAME")) {
+      timespec ts{};
+      clock_gettime(CLOCK_REALTIME, &ts);
+      std::fprintf(stderr, "bare: first frame at %lld.%09ld\n", static_cast<long long>(ts.tv_sec),
+                   ts.tv_nsec);
+    }
     if (frame == frames) break;
     SleepUntil(origin + frame * 1000000000u / 60);
   }
