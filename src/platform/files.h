@@ -1,5 +1,5 @@
-// File steps the per-user files share: the store's values, the options file
-// and screenshots.
+// File steps the per-user files share: the store's values, the options file,
+// screenshots, scripts, replays and the gamepad mappings.
 #pragma once
 
 #include <cstddef>
@@ -14,5 +14,14 @@ bool WriteAll(int fd, const void* data, size_t size);
 // umask). True when the path then names a folder; errno tells why not
 // (ENOTDIR when something else stands there).
 bool MakeFolders(const std::string& folder, unsigned mode);
+
+enum class ReadResult { Ok, Missing, Failed };
+
+// Reads a whole file of at most maxBytes. A FIFO or a device at the path
+// would block an ordinary open or read for ever: they are refused, as are
+// folders. Missing: nothing at the path. On failure `why` says why, in a few
+// words.
+ReadResult ReadWholeFile(const std::string& path, size_t maxBytes, std::string* text,
+                         std::string* why);
 
 }  // namespace platform

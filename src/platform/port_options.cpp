@@ -161,42 +161,6 @@ bool WriteNewFile(const std::string& path, const std::string& text) {
   return ok;
 }
 
-enum class ReadResult { Ok, Missing, Failed };
-
-ReadResult ReadSmallFile(const std::string& path, std::string* text, std::string* error) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadResult::Missing;
-    *error = std::strerror(errno);
-    return ReadResult::Failed;
-  }
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    *error = "not a regular file";
-    return ReadResult::Failed;
-  }
-  char chunk[4096];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      *error = std::strerror(errno);
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    if (n == 0) break;
-    if (text->size() + static_cast<size_t>(n) > kMaxFileSize) {
-      *error = "larger than 64 KiB";
-      ::close(fd);
-      return ReadResult::Failed;
-    }
-    text->append(chunk, static_cast<size_t>(n));
-  }
-  ::close(fd);
-  return ReadResult::Ok;
-}
-
 }  // namespace
 
 bool ParseScale(std::string_view text, int32_t* scale) {
@@ -263,7 +227,7 @@ PortOptions LoadPortOptions(std::FILE* log, bool create) {
   const std::string path = PortOptionsPath();
   if (path.empty()) return {};
   std::string text, error;
-  switch (ReadSmallFile(path, &text, &error)) {
+  switch (ReadWholeFile(path, kMaxFileSize, &text, &error)) {
     case ReadResult::Missing:
       if (!create) return {};
       if (!WriteNewFile(path, FormatPortOptions(PortOptions{})) && log)

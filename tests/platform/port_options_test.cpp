@@ -166,6 +166,12 @@ TEST_F(PortOptionsFile, UnreadableOrUnwritableMeansDefaultsAndOneLine) {
   EXPECT_NE(log.find("cannot read " + Path()), std::string::npos) << log;
   EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
   ASSERT_EQ(::rmdir(Path().c_str()), 0);
+  // A FIFO would block an ordinary open until a writer came: start-up hung.
+  ASSERT_EQ(::mkfifo(Path().c_str(), 0600), 0);
+  log = Load(&o);
+  EXPECT_EQ(o, PortOptions{});
+  EXPECT_NE(log.find("cannot read " + Path() + " (not a regular file)"), std::string::npos) << log;
+  ASSERT_EQ(::unlink(Path().c_str()), 0);
 
   if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   ASSERT_EQ(::chmod(dir_.File("config/zentrova").c_str(), 0500), 0);

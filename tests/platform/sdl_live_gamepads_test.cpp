@@ -297,15 +297,26 @@ TEST_F(SdlLiveGamepads, MappingsFromTheFileOrTheEnvironmentMakeAStickAGamepad) {
 }
 
 TEST_F(SdlLiveGamepads, AMappingFileThatCannotBeReadIsOneLineAndPadsStillWork) {
-  ASSERT_EQ(mkdir(MappingFile().c_str(), 0700), 0);  // a folder where the file should be
-  testing::internal::CaptureStderr();
-  Restart();
-  std::string log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(log, "zentrova: " + MappingFile() + ": Is a directory; gamepads use the built-in mappings\n");
-  SDL_Joystick* pad = Plug(true);
-  ASSERT_NE(pad, nullptr);
-  Axis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
-  EXPECT_EQ(Read().x, 65535u);
+  struct Case {
+    int (*make)(const char*, mode_t);
+    const char* why;
+  };
+  // A FIFO would hold start-up until something wrote to it.
+  const Case cases[] = {{::mkdir, "it is a folder, not a file"}, {::mkfifo, "not a regular file"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.why);
+    ASSERT_EQ(c.make(MappingFile().c_str(), 0700), 0);  // where the file should be
+    testing::internal::CaptureStderr();
+    Restart();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log, "zentrova: " + MappingFile() + ": " + c.why +
+                       "; gamepads use the built-in mappings\n");
+    SDL_Joystick* pad = Plug(true);
+    ASSERT_NE(pad, nullptr);
+    Axis(pad, SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    EXPECT_EQ(Read().x, 65535u);
+    ASSERT_EQ(::remove(MappingFile().c_str()), 0);
+  }
 }
 
 }  // namespace

@@ -7,33 +7,20 @@
 #include <cstring>
 #include <sstream>
 
+#include "platform/files.h"
 #include "platform/gamepad_reading.h"
 
 namespace platform::sdl {
 
 namespace {
 
+// The community's whole mapping list is a few hundred KiB.
+constexpr size_t kMaxMappingBytes = size_t{16} << 20;
+
 constexpr SDL_GameControllerButton kFireButtons[] = {
     SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_B, SDL_CONTROLLER_BUTTON_X,
     SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
     SDL_CONTROLLER_BUTTON_RIGHTSHOULDER};
-
-bool ReadWhole(const std::string& path, std::string* text, std::string* error) {
-  errno = 0;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f) {
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) text->append(chunk, n);
-    bool failed = std::ferror(f) != 0;
-    int why = errno;
-    std::fclose(f);
-    if (!failed) return true;
-    errno = why;
-  }
-  *error = errno ? std::strerror(errno) : "cannot be read";
-  return false;
-}
 
 }  // namespace
 
@@ -76,7 +63,7 @@ bool Gamepads::Start(const std::string& mappingFile, std::FILE* log) {
     if (mappingFile.empty() || access(mappingFile.c_str(), F_OK) != 0) {
       // No file of the player's: the built-in mappings and
       // SDL_GAMECONTROLLERCONFIG are all there is.
-    } else if (!ReadWhole(mappingFile, &text, &error)) {
+    } else if (ReadWholeFile(mappingFile, kMaxMappingBytes, &text, &error) != ReadResult::Ok) {
       std::fprintf(log, "zentrova: %s: %s; gamepads use the built-in mappings\n",
                    mappingFile.c_str(), error.c_str());
     } else {
