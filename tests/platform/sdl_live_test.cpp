@@ -687,6 +687,7 @@ TEST_F(SdlLiveTest, ALateFrameSkipsItsPresentButNotItsLogic) {
 // window shows each frame whole, after small changes, after the window system
 // wiped it, and after a capture drew one through OpenGL.
 TEST_F(SdlLiveTest, TheWindowShowsEachFrameWholeWhateverChanged) {
+  if (std::getenv("ZT_SDL_PRESENT")) GTEST_SKIP() << "every frame asked through OpenGL";
   ASSERT_TRUE(sdl::PresentsThroughX()) << "Xvfb offers no vsync: frames go as X images";
   auto expected = [&] {
     Picture pic{640, 480, std::vector<uint8_t>(640 * 480 * 3)};

@@ -2,7 +2,9 @@
 # Smoke test of the SDL backend on a virtual X display:
 #  1. the backend's live tests (window, palette, stretched mode, pointer,
 #     close request, sound on the dummy driver, waits that end on signals,
-#     gamepads), and the game's joystick service over the backend;
+#     gamepads), again with every frame through OpenGL on a window SDL made
+#     for it (as where X images cannot be had), and the game's joystick
+#     service over the backend;
 #  2. the real program: it opens, presents frames, ends with status 0 when
 #     asked to close by SIGTERM, and what it showed is not blank;
 #  3. the program's ends: no display, --max-frames on the title screen,
@@ -111,6 +113,11 @@ echo "sdl_smoke: X server on $DISPLAY"
 echo "== live backend tests"
 if ! ZT_SDL_LIVE=1 timeout 240 "$tests" --gtest_filter='SdlLive*:-SdlLiveWm*'; then
   echo "sdl_smoke: live backend tests failed" >&2
+  exit 1
+fi
+echo "== live backend tests, every frame through OpenGL"
+if ! ZT_SDL_LIVE=1 ZT_SDL_PRESENT=gl timeout 240 "$tests" --gtest_filter='SdlLive*:-SdlLiveWm*'; then
+  echo "sdl_smoke: live backend tests through OpenGL failed" >&2
   exit 1
 fi
 if ! ZT_SDL_LIVE=1 timeout 120 "$game_tests" --gtest_filter='SdlLive*'; then
