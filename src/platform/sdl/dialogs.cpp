@@ -10,7 +10,12 @@ bool SdlPlatform::StartPainter() {
   if (painter_.Started()) return true;
   if (painterFailed_) return false;
   std::string error;
-  if (!StartGl(&error) || (gl_.MakeCurrent(), !painter_.Init(window_, gl_.SdlContext(), scale_, &error))) {
+  bool started = StartGl(&error);
+  if (started) {
+    gl_.MakeCurrent();
+    started = painter_.Init(window_, gl_.SdlContext(), scale_, &error);
+  }
+  if (!started) {
     std::fprintf(stderr, "zentrova: dialogs cannot be shown: %s\n", error.c_str());
     painterFailed_ = true;
     return false;
