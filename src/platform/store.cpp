@@ -135,33 +135,20 @@ void RemoveStaleTemporaries(const FolderLock& lock, const std::string& valueName
   for (const auto& name : stale) ::unlinkat(lock.Fd(), name.c_str(), 0);
 }
 
-// A FIFO or a device at the value's path would block an ordinary open for
-// ever; it is opened without blocking and counts as unreadable.
+// Anything but a regular file within the limit (a FIFO, a device, a folder)
+// counts as unreadable.
 int32_t ReadValueFile(const std::string& path, std::vector<uint8_t>* data) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? kErrNotFound : E_FAIL;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-      static_cast<uint64_t>(st.st_size) > kMaxValueSize) {
-    ::close(fd);
-    return E_FAIL;
-  }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[4096];
-  int32_t status = S_OK;
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0 || bytes.size() + static_cast<size_t>(n) > kMaxValueSize) {
-      status = E_FAIL;
+  std::string bytes, why;
+  switch (ReadWholeFile(path, kMaxValueSize, &bytes, &why)) {
+    case ReadResult::Missing:
+      return kErrNotFound;
+    case ReadResult::Failed:
+      return E_FAIL;
+    case ReadResult::Ok:
       break;
-    }
-    if (n == 0) break;
-    bytes.insert(bytes.end(), chunk, chunk + n);
   }
-  ::close(fd);
-  if (status == S_OK) *data = std::move(bytes);
-  return status;
+  data->assign(bytes.begin(), bytes.end());
+  return S_OK;
 }
 
 int32_t WriteValueFile(const std::string& folder, const std::string& path,

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include "platform/sdl/x11_window.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -27,35 +29,6 @@ template <typename F>
 F Proc(const char* name) {
   return reinterpret_cast<F>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
-
-// GLX reports a refused context or interval as an X error; while we ask,
-// one is caught here instead of ending the program.
-bool gXError = false;
-int CatchError(Display*, XErrorEvent*) {
-  gXError = true;
-  return 0;
-}
-
-class CatchXErrors {
- public:
-  explicit CatchXErrors(Display* d) : d_(d) {
-    XSync(d_, False);
-    gXError = false;
-    old_ = XSetErrorHandler(CatchError);
-  }
-  ~CatchXErrors() {
-    XSync(d_, False);
-    XSetErrorHandler(old_);
-  }
-  bool Failed() {
-    XSync(d_, False);
-    return gXError;
-  }
-
- private:
-  Display* d_;
-  int (*old_)(Display*, XErrorEvent*);
-};
 
 // A double-buffered RGBA configuration drawing into windows of the given
 // visual, with the fewest extras (no depth, stencil or samples are used).
@@ -139,13 +112,13 @@ bool GlWindow::CreateX(SDL_Window* window, std::string* error) {
                             None};
   GLXContext context = nullptr;
   {
-    CatchXErrors catcher(d);
+    XErrorTrap trap(d);
     context = create(d, config, nullptr, True, attributes);
-    if (catcher.Failed() && context) {
+    if (trap.Caught() && context) {
       glXDestroyContext(d, context);
       context = nullptr;
     }
-    if (context && (!glXMakeContextCurrent(d, w, w, context) || catcher.Failed())) {
+    if (context && (!glXMakeContextCurrent(d, w, w, context) || trap.Caught())) {
       glXDestroyContext(d, context);
       context = nullptr;
     }
@@ -207,7 +180,7 @@ bool GlWindow::SetVsync(bool wanted) {
   if (!glx_) return false;
   Display* d = Dpy(display_);
   const char* extensions = glXQueryExtensionsString(d, DefaultScreen(d));
-  CatchXErrors catcher(d);
+  XErrorTrap trap(d);
   if (HasExtension(extensions, "GLX_EXT_swap_control")) {
     auto set = Proc<PFNGLXSWAPINTERVALEXTPROC>("glXSwapIntervalEXT");
     if (!set) return false;
@@ -215,14 +188,14 @@ bool GlWindow::SetVsync(bool wanted) {
     set(d, xWindow_, interval);
     unsigned int granted = 0;
     glXQueryDrawable(d, xWindow_, GLX_SWAP_INTERVAL_EXT, &granted);
-    return !catcher.Failed() && granted != 0;
+    return !trap.Caught() && granted != 0;
   }
   if (HasExtension(extensions, "GLX_MESA_swap_control")) {
     auto set = Proc<int (*)(unsigned int)>("glXSwapIntervalMESA");
     auto get = Proc<int (*)()>("glXGetSwapIntervalMESA");
     if (!set || !get) return false;
     set(wanted ? 1 : 0);
-    return !catcher.Failed() && get() != 0;
+    return !trap.Caught() && get() != 0;
   }
   // The oldest form can neither turn vsync off nor say what it did.
   return false;

@@ -12,6 +12,8 @@
 #include <bit>
 #include <cstring>
 
+#include "platform/sdl/x11_window.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -21,12 +23,6 @@ namespace {
 constexpr int32_t kRowGap = 8;
 
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
-
-bool gAttachRefused = false;
-int OnAttachError(Display*, XErrorEvent*) {
-  gAttachRefused = true;
-  return 0;
-}
 
 // A colour channel (0..255) placed under a visual's mask.
 uint32_t Channel(uint8_t value, uint32_t mask) {
@@ -119,15 +115,15 @@ bool X11Presenter::MakeImage(int32_t width, int32_t height) {
   segment->readOnly = False;
   // A server that shares the display's socket but not this machine's
   // memory (a container) refuses the segment: then OpenGL shows the frames.
-  XSync(d, False);
-  gAttachRefused = false;
-  auto* usual = XSetErrorHandler(&OnAttachError);
-  XShmAttach(d, segment);
-  XSync(d, False);
-  XSetErrorHandler(usual);
+  bool refused = false;
+  {
+    XErrorTrap trap(d);
+    XShmAttach(d, segment);
+    refused = trap.Caught();
+  }
   // Freed with its last user, even if the program dies.
   shmctl(segment->shmid, IPC_RMID, nullptr);
-  if (gAttachRefused) {
+  if (refused) {
     image->data = nullptr;
     XDestroyImage(image);
     shmdt(addr);

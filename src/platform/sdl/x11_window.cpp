@@ -40,7 +40,29 @@ void OnIOErrorExit(Display*, void*) {
 
 Display* Dpy(void* d) { return static_cast<Display*>(d); }
 
+bool gTrapped = false;
+int OnTrappedError(Display*, XErrorEvent*) {
+  gTrapped = true;
+  return 0;
+}
+
 }  // namespace
+
+XErrorTrap::XErrorTrap(void* display) : display_(display) {
+  XSync(Dpy(display_), False);
+  gTrapped = false;
+  usual_ = reinterpret_cast<void*>(XSetErrorHandler(&OnTrappedError));
+}
+
+XErrorTrap::~XErrorTrap() {
+  XSync(Dpy(display_), False);
+  XSetErrorHandler(reinterpret_cast<XErrorHandler>(usual_));
+}
+
+bool XErrorTrap::Caught() {
+  XSync(Dpy(display_), False);
+  return gTrapped;
+}
 
 bool X11Window::Attach(SDL_Window* window) {
   SDL_SysWMinfo info;

@@ -40,4 +40,21 @@ class X11Window {
   int barrierCount_ = 0;
 };
 
+// While it lives, the X errors of the requests made go here instead of the
+// usual handler: for a request the server may refuse and the program can do
+// without (a shared segment, a context). Not for use across threads.
+class XErrorTrap {
+ public:
+  explicit XErrorTrap(void* display);  // syncs first: earlier errors are not ours
+  ~XErrorTrap();                        // syncs, and puts the usual handler back
+  XErrorTrap(const XErrorTrap&) = delete;
+  XErrorTrap& operator=(const XErrorTrap&) = delete;
+  // Syncs; whether any request since the trap was set failed.
+  bool Caught();
+
+ private:
+  void* display_;
+  void* usual_;
+};
+
 }  // namespace platform::sdl
