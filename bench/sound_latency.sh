@@ -16,7 +16,8 @@
 # usage: bench/sound_latency.sh [BUILD_DIR]
 # ZT_SOUND_QUIET_SECONDS (default 30) is the length of part 1,
 # ZT_SOUND_PARTS (default "quiet loaded restart") which parts run,
-# ZT_SOUND_KEEP a folder to copy the server's and the game's logs into.
+# ZT_SOUND_KEEP a folder to copy the server's and the game's logs into,
+# ZT_SOUND_BUFFER the options file's sound_buffer (default: the game's, 256).
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -90,7 +91,12 @@ start_game() {
   sleep 1
 }
 
-music() { printf 'music_volume = %s\n' "$1" >"$work/config/zentrova/zentrova.conf"; }
+music() {
+  printf 'music_volume = %s\n' "$1" >"$work/config/zentrova/zentrova.conf"
+  if [ -n "${ZT_SOUND_BUFFER:-}" ]; then
+    printf 'sound_buffer = %s\n' "$ZT_SOUND_BUFFER" >>"$work/config/zentrova/zentrova.conf"
+  fi
+}
 
 # Each time the server found the game's stream empty when the sink wanted
 # samples, i.e. played silence in its place.

@@ -100,6 +100,9 @@ constexpr OptionEntry kEntries[] = {
     {"gamepad_deadzone",
      "Gamepad stick dead zone in percent of full deflection, 0 to 90: a stick resting closer to the "
      "centre than this does not move the ship."},
+    {"sound_buffer",
+     "Sound buffer in samples: 128, 256, 512, 1024 or 2048. Smaller buffers play a shot sooner; if "
+     "the sound crackles, a larger one gives the sound system more time."},
     {"screenshot_dir",
      "Folder for screenshots (PrintScreen or F12); empty: the Zentrova folder in your Pictures folder."},
 };
@@ -109,6 +112,7 @@ std::string ValueText(const PortOptions& o, std::string_view key) {
   if (key == "effects_volume") return std::to_string(o.effectsVolume);
   if (key == "music_volume") return std::to_string(o.musicVolume);
   if (key == "gamepad_deadzone") return std::to_string(o.gamepadDeadzone);
+  if (key == "sound_buffer") return std::to_string(o.soundBuffer);
   return o.screenshotDir;
 }
 
@@ -131,6 +135,16 @@ bool ApplyValue(const std::string& key, std::string_view value, PortOptions* o,
     if (ParseInt(value, 0, kMaxDeadzone, &o->gamepadDeadzone)) return true;
     o->gamepadDeadzone = defaults.gamepadDeadzone;
     *problem = bad + " (0 to 90); using " + std::to_string(defaults.gamepadDeadzone);
+  } else if (key == "sound_buffer") {
+    // The device takes powers of two only.
+    int32_t samples = 0;
+    if (!value.empty() && value.back() != '%' && ParseInt(value, 128, 2048, &samples) &&
+        (samples & (samples - 1)) == 0) {
+      o->soundBuffer = samples;
+      return true;
+    }
+    o->soundBuffer = defaults.soundBuffer;
+    *problem = bad + " (128, 256, 512, 1024 or 2048); using " + std::to_string(defaults.soundBuffer);
   } else {
     if (ParseFolder(value, &o->screenshotDir)) return true;
     o->screenshotDir.clear();

@@ -19,6 +19,7 @@ constexpr int32_t kScaleAuto = 0;
 constexpr int32_t kMaxScale = 8;
 constexpr int32_t kMaxVolume = 100;
 constexpr int32_t kMaxDeadzone = 90;
+constexpr int32_t kDefaultSoundBuffer = 256;
 
 // Window mode for this run only; the settings record keeps the stored one.
 enum class WindowChoice : uint8_t { Stored, Window, FullScreen };
@@ -28,6 +29,9 @@ struct PortOptions {
   int32_t effectsVolume = 100;    // 0..100; 100 is the original mix
   int32_t musicVolume = 100;      // 0..100
   int32_t gamepadDeadzone = 10;   // percent of full stick deflection, 0..90
+  // Samples a sound device buffer holds (a power of two, 128..2048): fewer
+  // hear a shot sooner, more ride out a sound server that is slow to ask.
+  int32_t soundBuffer = kDefaultSoundBuffer;
   std::string screenshotDir;      // absolute; empty: <pictures>/Zentrova
   WindowChoice window = WindowChoice::Stored;  // command line only, never in the file
   bool operator==(const PortOptions&) const = default;

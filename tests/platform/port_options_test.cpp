@@ -76,6 +76,26 @@ TEST(PortOptionsParse, WarningNamesTheOptionAndItsDefault) {
   EXPECT_EQ(warnings[2].message, "bad value \"x\" for scale (auto or 1 to 8); using auto");
 }
 
+// The device takes a power of two; anything else would be rounded by the
+// sound server to something the player did not ask for.
+TEST(PortOptionsParse, SoundBufferIsAPowerOfTwoFrom128To2048) {
+  const std::pair<const char*, int32_t> cases[] = {
+      {"128", 128}, {"256", 256}, {"512", 512}, {"2048", 2048},  // taken
+      {"64", 256},  {"4096", 256}, {"300", 256}, {"0", 256},     // refused: the default
+      {"512%", 256}, {"", 256},   {"1k", 256}};
+  for (const auto& [value, expected] : cases) {
+    std::vector<PortOptionsWarning> warnings;
+    PortOptions o = platform::ParsePortOptions(std::string("sound_buffer = ") + value, &warnings);
+    EXPECT_EQ(o.soundBuffer, expected) << value;
+    EXPECT_EQ(warnings.size(), expected == 256 && std::string(value) != "256" ? 1u : 0u) << value;
+  }
+  std::vector<PortOptionsWarning> warnings;
+  platform::ParsePortOptions("sound_buffer = 300\n", &warnings);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_EQ(warnings[0].message,
+            "bad value \"300\" for sound_buffer (128, 256, 512, 1024 or 2048); using 256");
+}
+
 TEST(PortOptionsParse, HomeRelativeScreenshotFolder) {
   const char* home = std::getenv("HOME");
   ASSERT_TRUE(home && home[0] == '/');
@@ -99,13 +119,14 @@ TEST(PortOptionsFormat, EveryOptionWithItsCommentAndItParsesBack) {
   const std::string text = platform::FormatPortOptions(PortOptions{});
   for (const char* key :
        {"scale = auto", "effects_volume = 100", "music_volume = 100", "gamepad_deadzone = 10",
-        "screenshot_dir ="}) {
+        "sound_buffer = 256", "screenshot_dir ="}) {
     size_t at = text.find(std::string("\n") + key + "\n");
     ASSERT_NE(at, std::string::npos) << key;
     size_t lineStart = text.rfind('\n', at - 1);
     EXPECT_EQ(text.compare(lineStart + 1, 2, "# "), 0) << "no comment above " << key;
   }
   PortOptions custom = With(5, 30, 70, 0, "/tmp/zentrova shots");
+  custom.soundBuffer = 1024;
   std::vector<PortOptionsWarning> warnings;
   EXPECT_EQ(platform::ParsePortOptions(platform::FormatPortOptions(custom), &warnings), custom);
   EXPECT_TRUE(warnings.empty());

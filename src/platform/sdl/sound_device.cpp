@@ -24,9 +24,9 @@ class AudioOutput {
     want.freq = kSampleRate;
     want.format = AUDIO_U8;
     want.channels = 1;
-    // About 12 ms: a shot is heard within a frame or so of the click. A
-    // sound server that cannot go that low grants what it can.
-    want.samples = 256;
+    // 256 by default, about 12 ms: a shot is heard within a frame or so of
+    // the click. A sound server that cannot go that low grants what it can.
+    want.samples = static_cast<Uint16>(CurrentPortOptions().soundBuffer);
     want.callback = &AudioOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
