@@ -2,12 +2,9 @@
 #include "platform/port_options.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/files.h"
 #include "platform/store.h"

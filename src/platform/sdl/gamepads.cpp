@@ -1,10 +1,6 @@
 #include "platform/sdl/gamepads.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <sstream>
 
 #include "platform/files.h"
@@ -60,13 +56,15 @@ bool Gamepads::Start(const std::string& mappingFile, std::FILE* log) {
   if (subsystem_ == SDL_INIT_GAMECONTROLLER) {
     SDL_GameControllerEventState(SDL_IGNORE);
     std::string text, error;
-    if (mappingFile.empty() || access(mappingFile.c_str(), F_OK) != 0) {
-      // No file of the player's: the built-in mappings and
-      // SDL_GAMECONTROLLERCONFIG are all there is.
-    } else if (ReadWholeFile(mappingFile, kMaxMappingBytes, &text, &error) != ReadResult::Ok) {
+    // Missing (no file of the player's): the built-in mappings and
+    // SDL_GAMECONTROLLERCONFIG are all there is.
+    ReadResult read = mappingFile.empty()
+                          ? ReadResult::Missing
+                          : ReadWholeFile(mappingFile, kMaxMappingBytes, &text, &error);
+    if (read == ReadResult::Failed) {
       std::fprintf(log, "zentrova: %s: %s; gamepads use the built-in mappings\n",
                    mappingFile.c_str(), error.c_str());
-    } else {
+    } else if (read == ReadResult::Ok) {
       int firstBad = 0;
       int bad = AddControllerMappings(text, &firstBad);
       if (bad > 0)
