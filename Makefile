@@ -9,7 +9,7 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 PREFIX ?= /usr/local
 GAME_PACKAGES := g++ cmake make pkg-config libsdl2-dev libgl-dev libimgui-dev libstb-dev \
-                 libx11-dev libxext-dev libxfixes-dev fonts-dejavu-core
+                 libx11-dev libxext-dev libxfixes-dev libpulse-dev fonts-dejavu-core
 PACKAGES := $(GAME_PACKAGES) \
             libgtest-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri openbox xdotool x11-utils \
             pulseaudio pulseaudio-utils \

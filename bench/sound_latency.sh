@@ -9,13 +9,16 @@
 #   2. The same for ZT_SOUND_LOADED_SECONDS (default 60) with one busy-loop
 #      process beside the game, counting the server's underruns of the
 #      game's stream (each one a gap of inserted silence).
-#   3. The server stopped and started again while the game plays its music:
+#   3. CPU: the game's own CPU per second through the server, on the title
+#      (music playing) and in a game with clicks, ZT_SOUND_CPU_SECONDS
+#      (default 20) each, and the server's beside it.
+#   4. The server stopped and started again while the game plays its music:
 #      how long after the new server listens the game's stream is back on
 #      its sink (the server's log), and that the music is heard again.
 #
 # usage: bench/sound_latency.sh [BUILD_DIR]
 # ZT_SOUND_QUIET_SECONDS (default 30) is the length of part 1,
-# ZT_SOUND_PARTS (default "quiet loaded restart") which parts run,
+# ZT_SOUND_PARTS (default "quiet loaded cpu restart") which parts run,
 # ZT_SOUND_KEEP a folder to copy the server's and the game's logs into,
 # ZT_SOUND_BUFFER the options file's sound_buffer (default: the game's, 256).
 set -euo pipefail
@@ -25,7 +28,8 @@ build=$(cd "${1:-$here/../build}" && pwd)
 game=$build/zentrova
 quiet_seconds=${ZT_SOUND_QUIET_SECONDS:-30}
 loaded_seconds=${ZT_SOUND_LOADED_SECONDS:-60}
-parts=" ${ZT_SOUND_PARTS:-quiet loaded restart} "
+parts=" ${ZT_SOUND_PARTS:-quiet loaded cpu restart} "
+cpu_seconds=${ZT_SOUND_CPU_SECONDS:-20}
 
 for tool in Xvfb xdotool pulseaudio parec pactl python3; do
   command -v "$tool" >/dev/null || { echo "sound_latency: $tool is missing (see the Makefile's package list)" >&2; exit 1; }
@@ -100,7 +104,7 @@ music() {
 
 # Each time the server found the game's stream empty when the sink wanted
 # samples, i.e. played silence in its place.
-underruns() { grep -c "underrun of 'Audio Stream'" "$work/pulse.log" || true; }
+underruns() { grep -cE "underrun of '(Audio Stream|Zentrova)'" "$work/pulse.log" || true; }
 
 # Clicks for $2 seconds, then the underruns over the same stretch.
 click_session() {
@@ -142,6 +146,36 @@ if part loaded; then
   click_session "loaded (one busy process)" "$loaded_seconds"
   stop "$game_pid"
   stop "$busy"
+fi
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# Percent of a core the game and the server used over $2 seconds.
+cpu_over() {
+  local game0 game1 server0 server1 hz
+  hz=$(getconf CLK_TCK)
+  game0=$(cpu_ticks "$1")
+  server0=$(cpu_ticks "$server")
+  sleep "$2"
+  game1=$(cpu_ticks "$1")
+  server1=$(cpu_ticks "$server")
+  awk -v g=$((game1 - game0)) -v v=$((server1 - server0)) -v s="$2" -v hz="$hz" \
+    'BEGIN { printf "game %.1f %% of a core, sound server %.1f %%", 100 * g / hz / s, 100 * v / hz / s }'
+}
+
+if part cpu; then
+  music 100
+  "$game" >>"$work/game.log" 2>&1 &
+  game_pid=$!
+  pids+=("$game_pid")
+  sleep 3
+  echo "cpu: title with music, ${cpu_seconds} s: $(cpu_over "$game_pid" "$cpu_seconds")"
+  stop "$game_pid"
+  start_game
+  python3 "$here/sound_latency.py" clicks "$cpu_seconds" 512 600 "$monitor" >/dev/null &
+  clicker=$!
+  echo "cpu: playing with clicks, ${cpu_seconds} s: $(cpu_over "$game_pid" "$cpu_seconds")"
+  wait "$clicker" || true
+  stop "$game_pid"
 fi
 
 if part restart; then

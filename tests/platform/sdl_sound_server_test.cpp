@@ -18,7 +18,9 @@
 // The sound client library keeps a block of a connection whose server died
 // (under the sanitizer build): its own, not ours, and its stack ends in the
 // library, so only the library can be named.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libpulse.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libpulse.so\n";
+}
 
 namespace platform::sdl {
 namespace {
@@ -33,7 +35,7 @@ struct Releaser {
   void operator()(RefCounted* object) const { object->Release(); }
 };
 
-class SdlSoundServer : public ::testing::Test {
+class SdlSoundServer : public ::testing::TestWithParam<SoundPath> {
  protected:
   void SetUp() override {
     program_ = FindProgram("pulseaudio");
@@ -97,11 +99,13 @@ class SdlSoundServer : public ::testing::Test {
 
 // A server that is restarted (asked to stop) and one that dies (killed):
 // either way the music carries on from where it fell silent within a
-// second of the server coming back, and again after a second outage.
-TEST_F(SdlSoundServer, DeviceReopensWhenTheServerComesBackAndTheMusicGoesOn) {
+// second of the server coming back, and again after a second outage. Both
+// ways out: straight to the server, and through SDL's device.
+TEST_P(SdlSoundServer, DeviceReopensWhenTheServerComesBackAndTheMusicGoesOn) {
   std::string error;
-  output_ = OpenAudioOutput(&error);
+  output_ = OpenAudioOutput(&error, GetParam());
   ASSERT_TRUE(output_) << error;
+  ASSERT_EQ(AudioOutputPath(*output_), GetParam()) << "the server was not reached";
   device_.reset(NewSoundDevice(output_));
   SoundBufferObject* raw = nullptr;
   ASSERT_EQ(device_->CreateBuffer(44100, &raw), S_OK);
@@ -155,6 +159,12 @@ TEST_F(SdlSoundServer, DeviceReopensWhenTheServerComesBackAndTheMusicGoesOn) {
     effect->Stop();
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, SdlSoundServer,
+                         ::testing::Values(SoundPath::kServer, SoundPath::kSdl),
+                         [](const ::testing::TestParamInfo<SoundPath>& info) {
+                           return info.param == SoundPath::kServer ? "Server" : "Sdl";
+                         });
 
 }  // namespace
 }  // namespace platform::sdl

@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/sdl/mix_queue.h"
+#include "platform/sdl/pulse_stream.h"
 #include "platform/sdl/sound_mixer.h"
 #include "platform/sound_volume.h"
 
@@ -17,9 +19,13 @@ constexpr uint32_t kSampleRate = 22050;
 
 class AudioOutput {
  public:
+  explicit AudioOutput(bool server) {
+    if (server) pulse_ = std::make_unique<PulseStream>(&queue_);
+  }
   ~AudioOutput() { Close(); }
 
   bool Open(std::string* error) {
+    if (pulse_) return pulse_->Connect(CurrentPortOptions().soundBuffer, error);
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
     want.format = AUDIO_U8;
@@ -39,7 +45,14 @@ class AudioOutput {
     return true;
   }
 
+  // The SDL path when the server cannot be had.
+  void UseSdl() { pulse_.reset(); }
+
   void Close() {
+    if (pulse_) {
+      pulse_->Disconnect();
+      closed_ = true;
+    }
     if (device_ != 0) {
       SDL_CloseAudioDevice(device_);  // waits for a running callback
       device_ = 0;
@@ -54,18 +67,20 @@ class AudioOutput {
       return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    lost_ = true;
-    lostAt_ = now;
-    retryAt_ = now;
+    Lose(now);
   }
 
   // A lost device is looked for again every kRetryMs (a failed open against
   // a server that is not there costs about half a millisecond); nothing is
   // done while the device plays.
   void Service(uint32_t now) {
+    if (pulse_ && !lost_ && !closed_ && pulse_->Failed()) {
+      pulse_->Disconnect();
+      Lose(now);
+    }
     if (!lost_ || static_cast<int32_t>(now - retryAt_) < 0) return;
     retryAt_ = now + kRetryMs;
-    // No callback runs while the device is gone, so the voices are ours.
+    // Nothing mixes while the device is gone, so the voices are ours.
     SkipOneShots(voices_.data(), voices_.size(),
                  static_cast<size_t>(now - lostAt_) * kSampleRate / 1000);
     lostAt_ = now;
@@ -74,24 +89,41 @@ class AudioOutput {
   }
 
   bool Lost() const { return lost_; }
+  SoundPath Path() const { return pulse_ ? SoundPath::kServer : SoundPath::kSdl; }
 
   // The device lock; harmless once the device is closed.
   void Lock() {
-    if (device_ != 0) SDL_LockAudioDevice(device_);
+    if (pulse_) {
+      pulse_->Lock();
+    } else if (device_ != 0) {
+      SDL_LockAudioDevice(device_);
+    }
   }
   void Unlock() {
-    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+    if (pulse_) {
+      pulse_->Unlock();
+    } else if (device_ != 0) {
+      SDL_UnlockAudioDevice(device_);
+    }
   }
 
   void Add(Voice* v) {
     Lock();
     voices_.push_back(v);
+    queue_.Add(v);
     Unlock();
   }
   void Remove(Voice* v) {
     Lock();
     voices_.erase(std::remove(voices_.begin(), voices_.end(), v), voices_.end());
+    queue_.Remove(v);
     Unlock();
+  }
+
+  // Under Lock: a voice started, stopped or jumped. Through the server it is
+  // heard at once; through SDL at the next callback.
+  void Changed(Voice* v) {
+    if (pulse_) pulse_->Changed(v);
   }
 
  private:
@@ -100,30 +132,57 @@ class AudioOutput {
     MixVoices(self->voices_.data(), self->voices_.size(), stream, static_cast<size_t>(len));
   }
 
+  void Lose(uint32_t now) {
+    lost_ = true;
+    lostAt_ = now;
+    retryAt_ = now;
+  }
+
   static constexpr uint32_t kRetryMs = 200;
 
   SDL_AudioDeviceID device_ = 0;
   std::vector<Voice*> voices_;  // under the device lock
+  MixQueue queue_;              // the same voices, as the server path mixes them
+  std::unique_ptr<PulseStream> pulse_;
+  bool closed_ = false;
   bool lost_ = false;
   uint32_t lostAt_ = 0;
   uint32_t retryAt_ = 0;
 };
 
-std::shared_ptr<AudioOutput> OpenAudioOutput(std::string* error) {
-  auto out = std::make_shared<AudioOutput>();
-  if (!out->Open(error)) return nullptr;
-  return out;
+std::shared_ptr<AudioOutput> OpenAudioOutput(std::string* error, SoundPath path) {
+  if (path == SoundPath::kAuto) {
+    // A driver picked for SDL (the tests' dummy one) is kept.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    path = driver && std::strcmp(driver, "pulseaudio") == 0 ? SoundPath::kServer : SoundPath::kSdl;
+  }
+  auto out = std::make_shared<AudioOutput>(path == SoundPath::kServer);
+  if (out->Open(error)) return out;
+  if (path != SoundPath::kServer) return nullptr;
+  out->UseSdl();
+  error->clear();
+  return out->Open(error) ? out : nullptr;
 }
 
-void CloseAudioOutput(AudioOutput& output) { output.Close(); }
+void CloseAudioOutput(AudioOutput& output) {
+  output.Close();
+}
 
 void AudioDeviceRemoved(AudioOutput& output, uint32_t device, uint32_t nowMs) {
   output.Removed(device, nowMs);
 }
 
-void ServiceAudioOutput(AudioOutput& output, uint32_t nowMs) { output.Service(nowMs); }
+void ServiceAudioOutput(AudioOutput& output, uint32_t nowMs) {
+  output.Service(nowMs);
+}
 
-bool AudioOutputLost(const AudioOutput& output) { return output.Lost(); }
+bool AudioOutputLost(const AudioOutput& output) {
+  return output.Lost();
+}
+
+SoundPath AudioOutputPath(const AudioOutput& output) {
+  return output.Path();
+}
 
 namespace {
 
@@ -145,21 +204,27 @@ class SoundBufferImpl final : public SoundBufferObject {
   int32_t SetCurrentPosition(uint32_t position) override {
     if (position >= Size()) return E_FAIL;
     out_->Lock();
+    bool jump = voice_.playing && voice_.position != position;
     voice_.position = position;
+    if (jump) out_->Changed(&voice_);
     out_->Unlock();
     return S_OK;
   }
   int32_t Play(uint32_t flags) override {
     out_->Lock();
+    bool start = !voice_.playing;
     voice_.playing = true;
     voice_.looping = (flags & kPlayLooping) != 0;
     voice_.volume = VoiceVolume(CurrentPortOptions(), voice_.looping);
+    if (start) out_->Changed(&voice_);
     out_->Unlock();
     return S_OK;
   }
   int32_t Stop() override {
     out_->Lock();
+    bool stop = voice_.playing;
     voice_.playing = false;
+    if (stop) out_->Changed(&voice_);
     out_->Unlock();
     return S_OK;
   }

@@ -149,6 +149,23 @@ void MixVoices(Voice* const* voices, size_t count, uint8_t* out, size_t frames) 
   }
 }
 
+void VoiceShare(Voice* v, int16_t* out, size_t frames) {
+  while (frames > 0 && Ready(v)) {
+    size_t take = std::min<size_t>(frames, v->size - v->position);
+    const uint8_t* in = v->samples + v->position;
+    if (v->volume >= kMaxVolume) {
+      for (size_t j = 0; j < take; ++j) out[j] = static_cast<int16_t>(in[j] - 128);
+    } else {
+      for (size_t j = 0; j < take; ++j)
+        out[j] = static_cast<int16_t>(ScaleByVolume(in[j] - 128, v->volume));
+    }
+    Advance(v, take);
+    out += take;
+    frames -= take;
+  }
+  std::fill_n(out, frames, int16_t{0});
+}
+
 void SkipOneShots(Voice* const* voices, size_t count, size_t frames) {
   for (size_t i = 0; i < count; ++i) {
     Voice* v = voices[i];

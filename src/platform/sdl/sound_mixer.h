@@ -23,6 +23,11 @@ struct Voice {
 // with its position back at 0.
 void MixVoices(Voice* const* voices, size_t count, uint8_t* out, size_t frames);
 
+// One voice's share of the mix: `frames` samples of (sample - 128) at its
+// volume, zero where it is silent, advancing it as MixVoices does. The sum of
+// every voice's share, plus 128 and clamped, is MixVoices' output.
+void VoiceShare(Voice* voice, int16_t* out, size_t frames);
+
 // Moves the one-shot voices on by `frames` as if they had played unheard
 // (while the device was gone); those that end stop. Looping voices keep
 // their place: the music resumes where it fell silent.
