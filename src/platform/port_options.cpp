@@ -98,8 +98,8 @@ constexpr OptionEntry kEntries[] = {
      "Gamepad stick dead zone in percent of full deflection, 0 to 90: a stick resting closer to the "
      "centre than this does not move the ship."},
     {"sound_buffer",
-     "Sound buffer in samples: 128, 256, 512, 1024 or 2048. Smaller buffers play a shot sooner; if "
-     "the sound crackles, a larger one gives the sound system more time."},
+     "Sound buffer in samples: 128, 256, 512, 1024 or 2048. If the sound crackles, a larger one "
+     "gives the sound system more time; without a sound server a smaller one plays a shot sooner."},
     {"screenshot_dir",
      "Folder for screenshots (PrintScreen or F12); empty: the Zentrova folder in your Pictures folder."},
 };
