@@ -11,13 +11,16 @@
 #      game's stream (each one a gap of inserted silence).
 #   3. CPU: the game's own CPU per second through the server, on the title
 #      (music playing) and in a game with clicks, ZT_SOUND_CPU_SECONDS
-#      (default 20) each, and the server's beside it.
+#      (default 20) each, with the server's beside it and the game's peak
+#      RSS; and the start-up to the first frame with the sound connected
+#      (5 runs).
 #   4. The server stopped and started again while the game plays its music:
 #      how long after the new server listens the game's stream is back on
 #      its sink (the server's log), and that the music is heard again.
 #
 # usage: bench/sound_latency.sh [BUILD_DIR]
 # ZT_SOUND_QUIET_SECONDS (default 30) is the length of part 1,
+# ZT_SOUND_CPU_SECONDS (default 20) of each stretch of part 3,
 # ZT_SOUND_PARTS (default "quiet loaded cpu restart") which parts run,
 # ZT_SOUND_KEEP a folder to copy the server's and the game's logs into,
 # ZT_SOUND_BUFFER the options file's sound_buffer (default: the game's, 256).
@@ -173,9 +176,15 @@ if part cpu; then
   start_game
   python3 "$here/sound_latency.py" clicks "$cpu_seconds" 512 600 "$monitor" >/dev/null &
   clicker=$!
-  echo "cpu: playing with clicks, ${cpu_seconds} s: $(cpu_over "$game_pid" "$cpu_seconds")"
+  echo "cpu: playing with clicks, ${cpu_seconds} s: $(cpu_over "$game_pid" "$cpu_seconds"); game's peak RSS $(awk '/^VmHWM/ {print $2}' "/proc/$game_pid/status") kB"
   wait "$clicker" || true
   stop "$game_pid"
+  for _ in 1 2 3 4 5; do
+    t0=$(date +%s%N)
+    ZT_SDL_MARK_FIRST_FRAME=1 "$game" --max-frames 1 >/dev/null 2>"$work/first.err" || true
+    first=$(awk '/first frame at/ {split($NF, t, "."); printf "%s%s", t[1], substr(t[2] "000000000", 1, 9)}' "$work/first.err")
+    echo $(( (${first:-0} - t0) / 1000000 ))
+  done | sort -n | awk '{ a[NR] = $1 } END { printf "cpu: start-up to the first frame, 5 runs: median %d ms, max %d ms\n", a[3], a[5] }'
 fi
 
 if part restart; then
