@@ -70,8 +70,8 @@ bool PulseStream::Connect(uint32_t chunk, std::string* error) {
   }
   if (ok) ok = WaitReady(error);
   if (ok) {
-    const pa_sample_spec spec{PA_SAMPLE_U8, kRate, 1};
-    stream_ = pa_stream_new(context_, "Zentrova", &spec, nullptr);
+    const pa_sample_spec format{PA_SAMPLE_U8, kRate, 1};
+    stream_ = pa_stream_new(context_, "Zentrova", &format, nullptr);
     ok = stream_ != nullptr;
   }
   if (ok) {
