@@ -29,8 +29,9 @@ struct PortOptions {
   int32_t effectsVolume = 100;    // 0..100; 100 is the original mix
   int32_t musicVolume = 100;      // 0..100
   int32_t gamepadDeadzone = 10;   // percent of full stick deflection, 0..90
-  // Samples a sound device buffer holds (a power of two, 128..2048): fewer
-  // hear a shot sooner, more ride out a sound server that is slow to ask.
+  // Samples in a sound buffer (a power of two, 128..2048). More ride out a
+  // slow machine; through SDL's device fewer hear a shot sooner, through the
+  // sound server eight are queued and a shot is mixed in at once.
   int32_t soundBuffer = kDefaultSoundBuffer;
   std::string screenshotDir;      // absolute; empty: <pictures>/Zentrova
   WindowChoice window = WindowChoice::Stored;  // command line only, never in the file

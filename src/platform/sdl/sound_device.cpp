@@ -110,13 +110,13 @@ class AudioOutput {
   void Add(Voice* v) {
     Lock();
     voices_.push_back(v);
-    queue_.Add(v);
+    if (pulse_) queue_.Add(v);
     Unlock();
   }
   void Remove(Voice* v) {
     Lock();
     voices_.erase(std::remove(voices_.begin(), voices_.end(), v), voices_.end());
-    queue_.Remove(v);
+    if (pulse_) queue_.Remove(v);
     Unlock();
   }
 
@@ -142,7 +142,7 @@ class AudioOutput {
 
   SDL_AudioDeviceID device_ = 0;
   std::vector<Voice*> voices_;  // under the device lock
-  MixQueue queue_;              // the same voices, as the server path mixes them
+  MixQueue queue_;              // the same voices, on the server path only
   std::unique_ptr<PulseStream> pulse_;
   bool closed_ = false;
   bool lost_ = false;

@@ -153,12 +153,8 @@ void VoiceShare(Voice* v, int16_t* out, size_t frames) {
   while (frames > 0 && Ready(v)) {
     size_t take = std::min<size_t>(frames, v->size - v->position);
     const uint8_t* in = v->samples + v->position;
-    if (v->volume >= kMaxVolume) {
-      for (size_t j = 0; j < take; ++j) out[j] = static_cast<int16_t>(in[j] - 128);
-    } else {
-      for (size_t j = 0; j < take; ++j)
-        out[j] = static_cast<int16_t>(ScaleByVolume(in[j] - 128, v->volume));
-    }
+    for (size_t j = 0; j < take; ++j)
+      out[j] = static_cast<int16_t>(ScaleByVolume(in[j] - 128, v->volume));
     Advance(v, take);
     out += take;
     frames -= take;
