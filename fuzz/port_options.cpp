@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
 
 namespace {
 

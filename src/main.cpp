@@ -13,7 +13,7 @@
 #include "platform/headless/script_file.h"
 #include "platform/platform.h"
 #include "platform/replay.h"
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "gameplay/laser_shots.h"
 #include "gameplay/player_ship.h"
 #include "platform/platform.h"
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 
 namespace {
 FILE* traceFile = nullptr;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/backend_registry.h"
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/headless/headless.h"
 #include "platform/replay.h"
 #ifdef __EMSCRIPTEN__

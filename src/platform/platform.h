@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
 #include "platform/status.h"
 
 // Rectangles and points as the whole program uses them: right and bottom

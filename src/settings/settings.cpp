@@ -11,7 +11,7 @@
 #include "frontend/main_window.h"
 #include "gameplay/player_ship.h"
 #include "platform/platform.h"
-#include "platform/store.h"
+#include "platform/port/store.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Dialogs and message boxes driven from the keyboard alone, through the
 // headless backend's scripted keys.
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/headless_fixture.h"
-#include "platform/message_box_keys.h"
+#include "platform/dialogs/message_box_keys.h"
 
 namespace hl = platform::headless;
 using namespace testing_headless;

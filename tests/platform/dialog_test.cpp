@@ -1,5 +1,5 @@
 // Dialogs and message boxes driven by script commands.
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/headless_fixture.h"
 
 namespace hl = platform::headless;

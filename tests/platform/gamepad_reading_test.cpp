@@ -2,7 +2,7 @@
 // and triggers.
 #include <gtest/gtest.h>
 
-#include "platform/gamepad_reading.h"
+#include "platform/input/gamepad_reading.h"
 
 namespace platform {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/port_options.h"
-#include "platform/sound_volume.h"
+#include "platform/port/port_options.h"
+#include "platform/sound/sound_volume.h"
 #include "support/e2e.h"
 
 namespace {

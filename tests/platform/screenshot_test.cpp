@@ -11,7 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/screenshot.h"
+#include "platform/port/screenshot.h"
 #include "support/e2e.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "platform/headless/script.h"
 #include "platform/headless/script_file.h"
 #include "platform/platform.h"
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 #include "support/e2e.h"
 
 namespace hl = platform::headless;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/web/html_dialogs.h"
 #include "platform/web/key_map.h"
 

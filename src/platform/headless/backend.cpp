@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/backend_registry.h"
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 
 namespace platform::headless {
 

@@ -10,10 +10,10 @@
 
 #include "platform/headless/headless.h"
 #include "platform/headless/script.h"
-#include "platform/message_box_keys.h"
+#include "platform/dialogs/message_box_keys.h"
 #include "platform/platform.h"
-#include "platform/screen_shared.h"
-#include "platform/window_registry.h"
+#include "platform/screen/screen_shared.h"
+#include "platform/windowing/window_registry.h"
 
 namespace platform::headless {
 

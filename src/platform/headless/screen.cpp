@@ -6,8 +6,8 @@
 #include <set>
 
 #include "platform/headless/backend.h"
-#include "platform/png_writer.h"
-#include "platform/screen_shared.h"
+#include "platform/port/png_writer.h"
+#include "platform/screen/screen_shared.h"
 
 namespace platform::headless {
 

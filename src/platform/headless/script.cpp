@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 
 namespace platform::headless {
 

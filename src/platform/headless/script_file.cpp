@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/files.h"
-#include "platform/printable.h"
+#include "platform/port/files.h"
+#include "platform/port/printable.h"
 
 namespace platform::headless {
 

@@ -9,7 +9,7 @@
 
 #include "platform/headless/backend.h"
 #include "platform/headless/wav_writer.h"
-#include "platform/sound_volume.h"
+#include "platform/sound/sound_volume.h"
 
 namespace platform::headless {
 

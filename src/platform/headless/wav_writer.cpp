@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 
 namespace platform::headless {
 

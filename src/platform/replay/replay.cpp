@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/headless/script_file.h"
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 #include "platform/replay/replay_platform.h"
 #include "platform/replay/replay_state.h"
 

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "platform/platform.h"
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 
 namespace platform::replay {
 

@@ -2,8 +2,8 @@
 // modal loops hand the program while it waits.
 #include <cstdio>
 
-#include "platform/dialog_manager.h"
-#include "platform/printable.h"
+#include "platform/dialogs/dialog_manager.h"
+#include "platform/port/printable.h"
 #include "platform/replay/replay_platform.h"
 
 namespace platform::replay {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/sdl/backend.h"
-#include "platform/store.h"
+#include "platform/port/store.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace platform::sdl {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/platform.h"
-#include "platform/window_registry.h"
+#include "platform/windowing/window_registry.h"
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/display_scale.h"
 #include "platform/sdl/frame_pacer.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
 
 namespace platform::sdl {
 

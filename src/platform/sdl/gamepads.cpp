@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
-#include "platform/files.h"
-#include "platform/gamepad_reading.h"
+#include "platform/port/files.h"
+#include "platform/input/gamepad_reading.h"
 
 namespace platform::sdl {
 

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/dialog_manager.h"
-#include "platform/message_box_keys.h"
+#include "platform/dialogs/dialog_manager.h"
+#include "platform/dialogs/message_box_keys.h"
 #include "platform/platform.h"
 
 union SDL_Event;

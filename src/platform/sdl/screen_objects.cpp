@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/screen_shared.h"
+#include "platform/screen/screen_shared.h"
 
 namespace platform::sdl {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "platform/screen_shared.h"
-#include "platform/screenshot.h"
+#include "platform/screen/screen_shared.h"
+#include "platform/port/screenshot.h"
 #include "platform/sdl/backend.h"
 
 namespace platform::sdl {

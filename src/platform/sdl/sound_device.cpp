@@ -10,7 +10,7 @@
 #include "platform/sdl/mix_queue.h"
 #include "platform/sdl/pulse_stream.h"
 #include "platform/sdl/sound_mixer.h"
-#include "platform/sound_volume.h"
+#include "platform/sound/sound_volume.h"
 
 namespace platform::sdl {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/sound_volume.h"
+#include "platform/sound/sound_volume.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>

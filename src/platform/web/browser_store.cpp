@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/store.h"
+#include "platform/port/store.h"
 
 namespace platform::web::browser_store {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/web/html_dialogs.h"
 
 namespace platform::web::html_dialogs {

@@ -2,7 +2,7 @@
 
 #include <emscripten.h>
 
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/web/web_platform.h"
 
 namespace platform::web::html_dialogs {

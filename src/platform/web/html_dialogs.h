@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 #include "platform/platform.h"
 
 namespace platform::web {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/gamepad_reading.h"
+#include "platform/input/gamepad_reading.h"
 #include "platform/web/key_map.h"
 #include "platform/web/page_settings.h"
 #include "platform/web/web_platform.h"

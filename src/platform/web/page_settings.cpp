@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
 
 namespace platform::web {
 

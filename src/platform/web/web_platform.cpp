@@ -7,8 +7,8 @@
 #include <cstdio>
 
 #include "platform/backend_registry.h"
-#include "platform/port_options.h"
-#include "platform/store.h"
+#include "platform/port/port_options.h"
+#include "platform/port/store.h"
 #include "platform/web/audio_out.h"
 #include "platform/web/browser_store.h"
 #include "platform/web/html_dialogs.h"

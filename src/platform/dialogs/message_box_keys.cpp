@@ -1,4 +1,4 @@
-#include "platform/message_box_keys.h"
+#include "platform/dialogs/message_box_keys.h"
 
 #include "platform/platform.h"
 

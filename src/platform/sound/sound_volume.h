@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
 
 namespace platform {
 

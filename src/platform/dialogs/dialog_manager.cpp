@@ -1,4 +1,4 @@
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 
 #include <algorithm>
 

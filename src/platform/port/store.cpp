@@ -1,5 +1,5 @@
 // Per-user store: one file per value under the user's configuration folder.
-#include "platform/store.h"
+#include "platform/port/store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/files.h"
+#include "platform/port/files.h"
 #include "platform/platform.h"
 
 namespace platform::store {

@@ -1,4 +1,4 @@
-#include "platform/printable.h"
+#include "platform/port/printable.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "platform/screenshot.h"
+#include "platform/port/screenshot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,9 @@
 #include <iterator>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/png_writer.h"
-#include "platform/store.h"
+#include "platform/port/files.h"
+#include "platform/port/png_writer.h"
+#include "platform/port/store.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 // keys in and draw the focus mark where Focused() says.
 #include <algorithm>
 
-#include "platform/dialog_manager.h"
+#include "platform/dialogs/dialog_manager.h"
 
 namespace platform {
 

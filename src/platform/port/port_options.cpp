@@ -1,13 +1,13 @@
 // The port's options file: parsing, the first-run file, the run's options.
-#include "platform/port_options.h"
+#include "platform/port/port_options.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
-#include "platform/files.h"
-#include "platform/store.h"
+#include "platform/port/files.h"
+#include "platform/port/store.h"
 
 namespace platform {
 

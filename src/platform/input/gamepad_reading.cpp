@@ -1,4 +1,4 @@
-#include "platform/gamepad_reading.h"
+#include "platform/input/gamepad_reading.h"
 
 #include <algorithm>
 #include <cmath>

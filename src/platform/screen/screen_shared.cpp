@@ -1,4 +1,4 @@
-#include "platform/screen_shared.h"
+#include "platform/screen/screen_shared.h"
 
 #include <cstring>
 
