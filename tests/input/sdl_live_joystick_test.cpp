@@ -2,8 +2,8 @@
 // gamepads plugged in and out around the game's probes. Runs from sdl_smoke
 // under Xvfb (ZT_SDL_LIVE=1).
 #include "input/input.h"
-#include "platform/sdl_live_fixture.h"
-#include "platform/sdl_virtual_pads.h"
+#include "platform/sdl/sdl_live_fixture.h"
+#include "platform/sdl/sdl_virtual_pads.h"
 
 namespace platform::live {
 namespace {

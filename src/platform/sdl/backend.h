@@ -19,14 +19,14 @@
 #include "platform/sdl/frame_pacer.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_presenter.h"
-#include "platform/sdl/gl_window.h"
+#include "platform/sdl/x11/gl_window.h"
 #include "platform/sdl/imgui_dialogs.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/screen_objects.h"
 #include "platform/sdl/sound_device.h"
 #include "platform/sdl/view_scaling.h"
-#include "platform/sdl/x11_presenter.h"
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/x11/x11_presenter.h"
+#include "platform/sdl/x11/x11_window.h"
 
 namespace platform::sdl {
 

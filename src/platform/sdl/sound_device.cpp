@@ -7,8 +7,8 @@
 #include <new>
 #include <vector>
 
-#include "platform/sdl/mix_queue.h"
-#include "platform/sdl/pulse_stream.h"
+#include "platform/sdl/pulse/mix_queue.h"
+#include "platform/sdl/pulse/pulse_stream.h"
 #include "platform/sdl/sound_mixer.h"
 #include "platform/sound/sound_volume.h"
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/pulse_stream.h"
+#include "platform/sdl/pulse/pulse_stream.h"
 
 #include <SDL.h>
 #include <pulse/context.h>

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 #include "support/e2e.h"
 
 namespace hl = platform::headless;

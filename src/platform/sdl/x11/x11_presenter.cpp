@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_presenter.h"
+#include "platform/sdl/x11/x11_presenter.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -12,7 +12,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/x11/x11_window.h"
 
 namespace platform::sdl {
 

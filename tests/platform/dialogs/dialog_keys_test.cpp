@@ -1,7 +1,7 @@
 // Dialogs and message boxes driven from the keyboard alone, through the
 // headless backend's scripted keys.
 #include "platform/dialogs/dialog_manager.h"
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 #include "platform/dialogs/message_box_keys.h"
 
 namespace hl = platform::headless;

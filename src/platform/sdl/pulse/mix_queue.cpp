@@ -1,4 +1,4 @@
-#include "platform/sdl/mix_queue.h"
+#include "platform/sdl/pulse/mix_queue.h"
 
 #include <algorithm>
 

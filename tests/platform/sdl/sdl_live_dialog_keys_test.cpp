@@ -1,7 +1,7 @@
 // The SDL backend's dialogs and message boxes worked by key events alone,
 // in a real window under Xvfb (from sdl_smoke).
-#include "platform/sdl_live_fixture.h"
-#include "platform/sdl_push_key.h"
+#include "platform/sdl/sdl_live_fixture.h"
+#include "platform/sdl/sdl_push_key.h"
 
 #include <vector>
 

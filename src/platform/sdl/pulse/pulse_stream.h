@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/sdl/mix_queue.h"
+#include "platform/sdl/pulse/mix_queue.h"
 
 struct pa_threaded_mainloop;
 struct pa_context;

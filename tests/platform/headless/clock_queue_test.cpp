@@ -1,5 +1,5 @@
 // Virtual clock, frame pacing, the message queue and blocking waits.
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 
 namespace hl = platform::headless;
 using namespace testing_headless;

@@ -2,7 +2,7 @@
 // to the window, the presented frame, display modes and lost surfaces.
 #include <cstring>
 
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 #include "support/e2e.h"
 
 namespace hl = platform::headless;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/sdl/x11_presenter.h"
+#include "platform/sdl/x11/x11_presenter.h"
 
 namespace platform::sdl {
 namespace {

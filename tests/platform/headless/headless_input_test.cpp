@@ -1,5 +1,5 @@
 // Keyboard state and messages, key mapping, mouse, cursor and joystick.
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 
 namespace hl = platform::headless;
 using namespace testing_headless;

@@ -1,4 +1,4 @@
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/x11/x11_window.h"
 
 #include <SDL_syswm.h>
 #include <X11/Xatom.h>

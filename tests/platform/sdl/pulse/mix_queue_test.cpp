@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/mix_queue.h"
+#include "platform/sdl/pulse/mix_queue.h"
 
 namespace platform::sdl {
 namespace {

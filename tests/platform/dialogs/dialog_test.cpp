@@ -1,6 +1,6 @@
 // Dialogs and message boxes driven by script commands.
 #include "platform/dialogs/dialog_manager.h"
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 
 namespace hl = platform::headless;
 using namespace testing_headless;

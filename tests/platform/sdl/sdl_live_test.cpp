@@ -16,7 +16,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sdl_platform.h"
-#include "platform/sdl_push_key.h"
+#include "platform/sdl/sdl_push_key.h"
 
 // After the program's headers: X's macros would clash with them.
 #include <SDL_syswm.h>

@@ -1,4 +1,4 @@
-#include "platform/sdl/gl_window.h"
+#include "platform/sdl/x11/gl_window.h"
 
 #include <GL/glx.h>
 #include <GL/glxext.h>
@@ -7,7 +7,7 @@
 
 #include <cstring>
 
-#include "platform/sdl/x11_window.h"
+#include "platform/sdl/x11/x11_window.h"
 
 namespace platform::sdl {
 

@@ -1,5 +1,5 @@
 // The simulated desktop's windows: frames, client areas, sizing, activation.
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 
 namespace hl = platform::headless;
 using namespace testing_headless;

@@ -1,4 +1,4 @@
-#include "platform/headless_fixture.h"
+#include "platform/headless/headless_fixture.h"
 
 namespace testing_headless {
 

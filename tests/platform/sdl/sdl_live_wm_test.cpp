@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_live_fixture.h"
+#include "platform/sdl/sdl_live_fixture.h"
 
 namespace platform::live {
 namespace {

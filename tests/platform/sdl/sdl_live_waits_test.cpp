@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "platform/sdl_live_fixture.h"
+#include "platform/sdl/sdl_live_fixture.h"
 
 namespace platform::live {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/platform.h"
 #include "platform/sdl/sound_device.h"
-#include "platform/sound_server.h"
+#include "platform/sdl/sound_server.h"
 
 // The sound client library keeps a block of a connection whose server died
 // (under the sanitizer build): its own, not ours, and its stack ends in the

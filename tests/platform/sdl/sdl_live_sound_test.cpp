@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "platform/platform.h"
-#include "platform/sound_server.h"
+#include "platform/sdl/sound_server.h"
 
 namespace platform {
 namespace {
