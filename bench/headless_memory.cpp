@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "app/modules.h"
-#include "platform/headless/headless.h"
 #include "platform/platform.h"
 
 namespace {
@@ -33,13 +32,11 @@ double PeakOfRun(int64_t virtualSeconds, const char* wav) {
     platform::Options options;
     options.headless = true;
     options.maxFrames = virtualSeconds * 60;  // an idle title ends that long after the start
+    if (wav) options.audioOut = wav;
     std::string error;
     if (!platform::Init(options, &error)) ::_exit(3);
-    if (wav && !platform::headless::StreamAudioOut(wav, &error)) ::_exit(4);
     EntryRoutine();
-    const bool ok = platform::headless::FinishOutputs(&error);
-    platform::Shutdown();
-    ::_exit(ok ? 0 : 5);
+    ::_exit(platform::Shutdown(&error) ? 0 : 5);
   }
   int status = 0;
   rusage usage = {};

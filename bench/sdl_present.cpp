@@ -15,7 +15,7 @@
 namespace {
 
 intptr_t Proc(platform::WindowHandle w, uint32_t m, uintptr_t wp, intptr_t lp) {
-  return platform::Os().DefWindowProc(w, m, wp, lp);
+  return platform::Os().Windows().DefWindowProc(w, m, wp, lp);
 }
 
 // A window with a frame ready to present, as the game has it.
@@ -30,11 +30,11 @@ struct Scene {
   bool Start(std::string* error) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     if (!platform::Init(platform::Options{}, error)) return false;
-    platform::Platform& os = platform::Os();
-    platform::ClassAtom atom = os.RegisterWindowClass("StdWnd", &Proc, nullptr);
-    window = os.CreateWindow(0, atom, "bench", platform::kStyleCaption, 100, 100, 640, 480);
-    os.ShowWindow(window, platform::kShowShow);
-    os.CreateScreenDevice(&device);
+    const platform::Platform& os = platform::Os();
+    platform::ClassAtom atom = os.Windows().RegisterWindowClass("StdWnd", &Proc, nullptr);
+    window = os.Windows().CreateWindow(0, atom, "bench", platform::kStyleCaption, 100, 100, 640, 480);
+    os.Windows().ShowWindow(window, platform::kShowShow);
+    os.Screen().CreateScreenDevice(&device);
     device->CreatePrimarySurface(&primary);
     device->CreateSurface(640, 480, &back);
     device->CreateClipper(&clipper);
@@ -56,7 +56,7 @@ struct Scene {
   }
   void Present() {
     Point origin;
-    platform::Os().ClientToScreen(window, &origin);
+    platform::Os().Windows().ClientToScreen(window, &origin);
     primary->Blt({origin.x, origin.y, origin.x + 640, origin.y + 480}, back, {0, 0, 640, 480});
     device->Flush();
   }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
+#include "platform/simulated/script.h"
 
 namespace {
 
@@ -21,9 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t lines = 1;
   for (char c : text) lines += c == '\n';
 
-  std::vector<platform::headless::ScriptEvent> events;
+  std::vector<platform::simulated::ScriptEvent> events;
   std::string error;
-  if (!platform::headless::ParseScript(text, &events, &error)) {
+  if (!platform::simulated::ParseScript(text, &events, &error)) {
     Check(error.rfind("script:", 0) == 0);
     const long line = std::strtol(error.c_str() + 7, nullptr, 10);
     Check(line >= 1 && static_cast<size_t>(line) <= lines);

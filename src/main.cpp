@@ -9,11 +9,9 @@
 
 #include "app/modules.h"
 #include "app/trace.h"
-#include "platform/headless/headless.h"
-#include "platform/headless/script_file.h"
 #include "platform/platform.h"
-#include "platform/replay.h"
 #include "platform/port/printable.h"
+#include "platform/replay.h"
 
 namespace {
 
@@ -88,7 +86,7 @@ std::string ClashingFiles(const platform::Options& options, const std::string& t
 
 int main(int argc, char** argv) {
   platform::Options options;
-  std::string tracePath, recordPath, playPath;
+  std::string tracePath;
   bool timedemo = false;
   // --help and --version act only once the whole line has parsed, so a bad
   // option after them still fails.
@@ -117,10 +115,10 @@ int main(int argc, char** argv) {
     } else if (a == "--trace") {
       tracePath = argv[++i];
     } else if (a == "--record") {
-      recordPath = argv[++i];
+      options.recordPath = argv[++i];
     } else if (a == "--play" || a == "--timedemo") {
-      if (!playPath.empty()) return UsageError("only one of --play and --timedemo", "");
-      playPath = argv[++i];
+      if (!options.playPath.empty()) return UsageError("only one of --play and --timedemo", "");
+      options.playPath = argv[++i];
       timedemo = a == "--timedemo";
     } else if (a == "--max-frames") {
       if (!ParseCount(argv[++i], &options.maxFrames)) {
@@ -151,7 +149,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (timedemo) options.headless = true;
-  if (!recordPath.empty() && !playPath.empty()) {
+  if (!options.recordPath.empty() && !options.playPath.empty()) {
     return UsageError("a replay cannot be recorded again: --record with --play", "");
   }
 #ifndef __EMSCRIPTEN__
@@ -167,59 +165,26 @@ int main(int argc, char** argv) {
     return UsageError("these options name the same file: ", clash);
   }
 
-  // The script is read before anything is opened for writing, so that its
-  // errors stop the run with their own message and exit code.
+  // What the run reads (a script, a replay) is read whole and checked
+  // before anything is written anywhere, so that its errors stop the run
+  // with their own message and exit code.
   std::string error;
-  // A replay file is read whole first: a bad one stops the run before
-  // anything is written anywhere.
-  if (!playPath.empty()) {
-    if (!platform::replay::LoadReplay(playPath, &error)) {
-      std::fprintf(stderr, "zentrova: %s\n", error.c_str());
-      return 2;
-    }
-    options.replay = true;
-  }
-  std::string script;
-  if (!options.scriptPath.empty() &&
-      !platform::headless::ReadScriptFile(options.scriptPath, &script, &error)) {
+  if (!platform::ReadInputs(&options, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 2;
   }
   // Read (or first written) only once the inputs are known to be good; a
   // replay writes nothing into the player's folder.
-  options.port = platform::LoadPortOptions(stderr, playPath.empty());
+  options.port = platform::LoadPortOptions(stderr, options.playPath.empty());
   if (scaleGiven) options.port.scale = scale;
   options.port.window = window;
   if (!tracePath.empty() && !TraceOpen(tracePath, &error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     return 2;
   }
-  if (!recordPath.empty() && !platform::replay::StartRecording(recordPath, &error)) {
+  if (int status = 0; !platform::Init(options, &error, &status)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
-    return 2;
-  }
-  if (!platform::Init(options, &error)) {
-    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
-    return 1;
-  }
-
-  if (!options.scriptPath.empty()) {
-    if (!platform::headless::LoadScript(script, &error)) {
-      // "script:LINE: message" names the file instead.
-      const std::string prefix = "script:";
-      if (error.compare(0, prefix.size(), prefix) == 0) {
-        error = platform::Printable(options.scriptPath) + ":" + error.substr(prefix.size());
-      }
-      std::fprintf(stderr, "zentrova: %s\n", error.c_str());
-      platform::Shutdown();
-      return 2;
-    }
-    std::string().swap(script);
-  }
-  if (!options.audioOut.empty() && !platform::headless::StreamAudioOut(options.audioOut, &error)) {
-    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
-    platform::Shutdown();
-    return 1;
+    return status;
   }
 
   const auto start = std::chrono::steady_clock::now();
@@ -229,11 +194,10 @@ int main(int argc, char** argv) {
 
   // Output that could not be written is one line and exit 1, whatever else
   // went wrong first.
-  if (options.headless && !platform::headless::FinishOutputs(&error)) {
+  if (!platform::Shutdown(&error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     if (code == 0) code = 1;
   }
-  platform::Shutdown();
   if (!TraceClose(&error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     if (code == 0) code = 1;

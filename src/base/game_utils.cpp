@@ -62,7 +62,7 @@ int32_t IntAbs(int32_t value) { return value < 0 ? -value : value; }
 // The product wraps every 2^32 / 16 ms (about 74.6 hours), as it always has.
 uint32_t TicksFromMilliseconds(uint32_t ms) { return ms * 16u / 1000u; }
 
-uint32_t GameTicks() { return TicksFromMilliseconds(platform::Os().TickCount()); }
+uint32_t GameTicks() { return TicksFromMilliseconds(platform::Os().Clock().TickCount()); }
 
 void* GameAlloc(uint32_t size) { return gMalloc ? gMalloc->Alloc(size) : nullptr; }
 

@@ -132,7 +132,7 @@ Status DisplayPresenter::Present() {
   platform::ScreenDevice* screen = d->runtime ? d->runtime->directDraw : nullptr;
   platform::Surface* primary = d->runtime ? d->runtime->primarySurface : nullptr;
   Point origin;
-  if (d->window && d->window->handle) platform::Os().ClientToScreen(d->window->handle, &origin);
+  if (d->window && d->window->handle) platform::Os().Windows().ClientToScreen(d->window->handle, &origin);
   Status status = screen ? screen->WaitForVerticalBlank() : E_FAIL;
   if (primary && d->backBuffer) {
     const Rect frame = d->Frame();

@@ -44,8 +44,8 @@ Status DisplayMouse::SetPosition(const Point* p) {
   d->mousePosition = *p;
   if (d->window && d->window->handle) {
     Point screen{p->x + d->displayRect.left, p->y + d->displayRect.top};
-    platform::Os().ClientToScreen(d->window->handle, &screen);
-    platform::Os().SetCursorPos(screen.x, screen.y);
+    platform::Os().Windows().ClientToScreen(d->window->handle, &screen);
+    platform::Os().Input().SetCursorPos(screen.x, screen.y);
   }
   return S_OK;
 }

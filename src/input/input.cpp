@@ -34,7 +34,7 @@ constexpr KeyNameEntry kKeyNames[] = {
 constexpr uint32_t kUnknownKeyString = 51;
 
 uint8_t CharOfKey(int32_t virtualKey) {
-  return static_cast<uint8_t>(platform::Os().KeyToChar(static_cast<uint32_t>(virtualKey)));
+  return static_cast<uint8_t>(platform::Os().Input().KeyToChar(static_cast<uint32_t>(virtualKey)));
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ uint8_t CharOfKey(int32_t virtualKey) {
 void PumpMessages() {
   // The snapshot is taken first, so it reflects the messages handled up to
   // the previous pump.
-  platform::Os().GetKeyboardState(KeySnapshot);
+  platform::Os().Input().GetKeyboardState(KeySnapshot);
   if (!gApplication) return;
   Status result;
   do {
@@ -82,9 +82,9 @@ int32_t BoundKeyDown() {
 }
 
 int32_t SkipChordDown() {
-  platform::Platform& os = platform::Os();
-  return (os.AsyncKeyDown(kKeyShift) && os.AsyncKeyDown(kKeyControl) &&
-          os.AsyncKeyDown(kKeyPrior))
+  const platform::Platform& os = platform::Os();
+  return (os.Input().AsyncKeyDown(kKeyShift) && os.Input().AsyncKeyDown(kKeyControl) &&
+          os.Input().AsyncKeyDown(kKeyPrior))
              ? 1
              : 0;
 }
@@ -109,8 +109,8 @@ void KeyName(int32_t virtualKey, char buffer[32]) {
 void JoystickDetect() {
   platform::JoystickCaps caps;
   platform::JoystickPosition position;
-  platform::Platform& os = platform::Os();
-  if (os.JoystickGetCaps(&caps) && os.JoystickGetPosition(&position)) {
+  const platform::Platform& os = platform::Os();
+  if (os.Input().JoystickGetCaps(&caps) && os.Input().JoystickGetPosition(&position)) {
     joystickAvailable = true;
     joystickRange = static_cast<int32_t>(caps.xMax - caps.xMin);
     joystickMin = static_cast<int32_t>(caps.xMin);
@@ -129,7 +129,7 @@ int32_t ScaleJoystickX(int32_t raw, int32_t min, int32_t range) {
 
 void JoystickRead(int32_t* x, int32_t* y) {
   platform::JoystickPosition position;
-  if (joystickAvailable && platform::Os().JoystickGetPosition(&position)) {
+  if (joystickAvailable && platform::Os().Input().JoystickGetPosition(&position)) {
     *y = static_cast<int32_t>(position.y);
     *x = ScaleJoystickX(static_cast<int32_t>(position.x), joystickMin, joystickRange);
     return;
@@ -141,7 +141,7 @@ void JoystickRead(int32_t* x, int32_t* y) {
 
 int32_t JoystickFire() {
   platform::JoystickPosition position;
-  if (joystickAvailable && platform::Os().JoystickGetPosition(&position)) {
+  if (joystickAvailable && platform::Os().Input().JoystickGetPosition(&position)) {
     return position.buttons != 0 ? 1 : 0;
   }
   joystickAvailable = false;

@@ -1,14 +1,14 @@
-// Backend selection and the single platform instance.
+// Backend selection and the services of the run.
 #include "platform/platform.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 
-#include "platform/backend_registry.h"
-#include "platform/dialogs/dialog_manager.h"
+#include "platform/backend.h"
 #include "platform/headless/headless.h"
 #include "platform/replay.h"
+#include "platform/simulated/script.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_platform.h"
 #else
@@ -18,51 +18,85 @@
 namespace platform {
 
 namespace {
-std::unique_ptr<Platform> gOs;
-Platform* gBackend = nullptr;  // the backend itself, behind any recorder or player
+std::unique_ptr<Backend> gOs;  // the backend, or the recorder or player in front of it
+Backend* gBackend = nullptr;   // the backend itself
+int64_t gVerticalBlanks = 0;
+
+std::unique_ptr<Backend> CreateBackend(const Options& options, std::string* error) {
+  if (options.headless) return headless::Create(options, error);
+#ifdef __EMSCRIPTEN__
+  return web::Create(options, error);
+#else
+  return sdl::Create(options, error);
+#endif
+}
 }  // namespace
 
-Platform::Platform() : dialogs_(std::make_unique<DialogManager>()) {}
-Platform::~Platform() = default;
-
-void InstallBackend(std::unique_ptr<Platform> backend) {
-  gOs = std::move(backend);
-  gBackend = gOs.get();
+int32_t ScreenDevice::WaitForVerticalBlank() {
+  const int32_t status = WaitForBlank();
+  ++gVerticalBlanks;
+  return status;
 }
 
-bool Init(const Options& options, std::string* error) {
-  SetCurrentPortOptions(options.port);
-  if (options.headless) {
-    if (!headless::StartRun(options, error)) return false;
-  } else {
-#ifdef __EMSCRIPTEN__
-    if (!web::Start(options, error)) return false;
-#else
-    InstallBackend(sdl::CreateSdlPlatform(options, error));
-    if (!gOs) return false;
-#endif
+int64_t VerticalBlanks() { return gVerticalBlanks; }
+
+void Install(std::unique_ptr<Backend> backend) {
+  gOs.reset();
+  gOs = std::move(backend);
+  gBackend = gOs.get();
+  gVerticalBlanks = 0;
+}
+
+bool ReadInputs(Options* options, std::string* error) {
+  if (!options->playPath.empty() && !replay::LoadReplay(options->playPath, error)) return false;
+  if (!options->scriptPath.empty()) {
+    auto script = std::make_shared<simulated::Script>();
+    if (!simulated::ReadScript(options->scriptPath, script.get(), error)) return false;
+    options->script = std::move(script);
   }
-  if (replay::Pending()) gOs = replay::Wrap(std::move(gOs));
   return true;
 }
 
-void Shutdown() {
+bool Init(const Options& options, std::string* error, int* exitStatus) {
+  int ignored;
+  int& status = exitStatus ? *exitStatus : ignored;
+  status = 2;
+  if (!options.recordPath.empty() && !replay::StartRecording(options.recordPath, error))
+    return false;
+  status = 1;
+  SetCurrentPortOptions(options.port);
+  std::unique_ptr<Backend> backend = CreateBackend(options, error);
+  if (!backend) {
+    replay::Abandon();
+    return false;
+  }
+  Install(std::move(backend));
+  if (replay::Pending()) gOs = replay::Wrap(std::move(gOs));
+  status = 0;
+  return true;
+}
+
+bool Shutdown(std::string* error) {
+  std::string why;
+  const bool written = !gBackend || gBackend->FinishOutputs(&why);
   gOs.reset();
   gBackend = nullptr;
   SetCurrentPortOptions(PortOptions{});
+  if (!written && error) *error = why;
+  return written;
 }
 
 uint32_t BackendTickCount() {
   if (!gBackend) Os();  // the same message and abort
-  return gBackend->TickCount();
+  return gBackend->Services().Clock().TickCount();
 }
 
-Platform& Os() {
+const Platform& Os() {
   if (!gOs) {
     std::fprintf(stderr, "zentrova: platform used before platform::Init\n");
     std::abort();
   }
-  return *gOs;
+  return gOs->Services();
 }
 
 }  // namespace platform

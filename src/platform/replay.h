@@ -15,6 +15,10 @@
 
 #include "platform/platform.h"
 
+namespace platform {
+class Backend;
+}
+
 namespace platform::replay {
 
 // Before platform::Init. Creates FILE and writes the header; false with a
@@ -28,9 +32,11 @@ bool LoadReplay(const std::string& path, std::string* error);
 // Whether a recording or a replay runs (or is set up to).
 bool Active();
 
-// platform::Init puts the recorder or the player in front of the backend.
+// platform::Init puts the recorder or the player in front of the backend,
+// or drops them when the backend could not start.
 bool Pending();
-std::unique_ptr<Platform> Wrap(std::unique_ptr<Platform> backend);
+std::unique_ptr<Backend> Wrap(std::unique_ptr<Backend> backend);
+void Abandon();
 
 // The game's state at a frame of play: written into a recording, compared
 // with it in a replay (a difference ends the replay with exit status 3).

@@ -7,19 +7,19 @@ Status RuntimeApplication::ProcessMessage(uint32_t flags) {
   Runtime* r = object_;
   if (r->flags & kRuntimeQuit) return E_FAIL;
 
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   platform::Message message;
   bool handle = true;
   if (!(r->flags & kRuntimeActive) || (flags & kProcessWait)) {
     // In the background the pump sleeps in the queue.
-    if (!os.GetMessage(&message)) r->flags |= kRuntimeQuit;
-  } else if (os.PeekMessage(&message)) {
+    if (!os.Queue().GetMessage(&message)) r->flags |= kRuntimeQuit;
+  } else if (os.Queue().PeekMessage(&message)) {
     if (message.message == platform::kMsgQuit) r->flags |= kRuntimeQuit;
   } else {
     handle = false;
   }
   // Key presses need no translation here: the keyboard is read as a snapshot.
-  if (handle) os.DispatchMessage(message);
+  if (handle) os.Windows().DispatchMessage(message);
 
   if (r->flags & kRuntimeQuit) return E_FAIL;
   return (r->flags & kRuntimeActive) ? S_OK : S_FALSE;

@@ -28,7 +28,7 @@ Runtime::Runtime() : pairs(new Pairs(this)) {
 }
 
 Runtime::~Runtime() {
-  if (classAtom != 0) platform::Os().UnregisterWindowClass(classAtom);
+  if (classAtom != 0) platform::Os().Windows().UnregisterWindowClass(classAtom);
   SafeRelease(directSound);
   if (primarySurface) primarySurface->SetPalette(nullptr);
   SafeRelease(palette);
@@ -78,7 +78,7 @@ Status CreateRuntime(IRuntime** out) {
   }
   // A failed registration shows later, when the window cannot be created.
   runtime->classAtom =
-      platform::Os().RegisterWindowClass(kWindowClassName, StdWindowProc, iconPtr);
+      platform::Os().Windows().RegisterWindowClass(kWindowClassName, StdWindowProc, iconPtr);
 
   return runtime->Identity()->QueryInterface(IID_IRuntime, reinterpret_cast<void**>(out));
 }
@@ -121,7 +121,7 @@ void Runtime::WindowCreated(StdWindow* window) {
 }
 
 void Runtime::WindowDestroyed() {
-  if (--windowCount == 0) platform::Os().PostQuitMessage(0);
+  if (--windowCount == 0) platform::Os().Queue().PostQuitMessage(0);
 }
 
 void Runtime::SetActive(int32_t active) {

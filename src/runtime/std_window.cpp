@@ -63,7 +63,7 @@ StdWindow::StdWindow(Runtime* runtime) : root(runtime), pairs(new Pairs(this)) {
 StdWindow::~StdWindow() {
   // Released while still on screen: take the window down with the object, so
   // no message ever reaches freed memory.
-  if (handle) platform::Os().DestroyWindow(handle);
+  if (handle) platform::Os().Windows().DestroyWindow(handle);
   if (counted) --root->windowCount;  // never made it to the screen
   if (root->mainWindow == this) root->mainWindow = nullptr;
   if (root->activeWindow == this) root->activeWindow = nullptr;
@@ -116,7 +116,7 @@ Status WindowIdentity::QueryInterface(const Guid& iid, void** out) {
 Status WindowInterface::Create(uint32_t flags, int32_t x, int32_t y, int32_t width,
                                int32_t height, const char* title, int32_t isMain) {
   StdWindow* w = object_;
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   w->backgroundBrush = true;
   if (w->state & kWindowCreated) return S_OK;
 
@@ -137,16 +137,16 @@ Status WindowInterface::Create(uint32_t flags, int32_t x, int32_t y, int32_t wid
 
   if (x < 0 || y < 0) x = y = platform::kDefaultPosition;
   if (width < 0 || height < 0) {
-    width = os.ScreenWidth();
-    height = os.ScreenHeight();
+    width = os.Windows().ScreenWidth();
+    height = os.Windows().ScreenHeight();
   }
   Rect outer{0, 0, width, height};
-  os.AdjustWindowRect(&outer, style, exStyle);
+  os.Windows().AdjustWindowRect(&outer, style, exStyle);
 
-  platform::WindowHandle handle = os.CreateWindow(exStyle, w->root->classAtom, title, style, x,
+  platform::WindowHandle handle = os.Windows().CreateWindow(exStyle, w->root->classAtom, title, style, x,
                                                   y, outer.Width(), outer.Height());
   if (!handle) return E_OUTOFMEMORY;
-  os.SetWindowData(handle, w);  // from here on the window procedure finds us
+  os.Windows().SetWindowData(handle, w);  // from here on the window procedure finds us
 
   w->handle = handle;
   w->frameStyle = style;
@@ -178,25 +178,25 @@ Status WindowInterface::GetStyle(uint32_t* style) {
 // The client area covers the whole screen, without a caption.
 void WindowInterface::CoverScreen() {
   StdWindow* w = object_;
-  platform::Platform& os = platform::Os();
-  os.ShowWindow(w->handle, platform::kShowNormal);
-  os.SetWindowStyle(w->handle, w->frameStyle & ~platform::kStyleCaption);
-  Rect screen{0, 0, os.ScreenWidth(), os.ScreenHeight()};
-  os.AdjustWindowRect(&screen, os.GetWindowStyle(w->handle), w->frameExStyle);
-  os.SetWindowPos(w->handle, screen.left, screen.top, screen.Width(), screen.Height(),
+  const platform::Platform& os = platform::Os();
+  os.Windows().ShowWindow(w->handle, platform::kShowNormal);
+  os.Windows().SetWindowStyle(w->handle, w->frameStyle & ~platform::kStyleCaption);
+  Rect screen{0, 0, os.Windows().ScreenWidth(), os.Windows().ScreenHeight()};
+  os.Windows().AdjustWindowRect(&screen, os.Windows().GetWindowStyle(w->handle), w->frameExStyle);
+  os.Windows().SetWindowPos(w->handle, screen.left, screen.top, screen.Width(), screen.Height(),
                   platform::kPosShowWindow);
 }
 
 // Back to the frame and the place saved before covering the screen.
 void WindowInterface::PlaceWindowed() {
   StdWindow* w = object_;
-  platform::Os().SetWindowStyle(w->handle, w->frameStyle | platform::kStyleVisible);
+  platform::Os().Windows().SetWindowStyle(w->handle, w->frameStyle | platform::kStyleVisible);
   SetClientScreenRect(&w->savedRect);
 }
 
 Status WindowInterface::SetStyle(uint32_t style) {
   StdWindow* w = object_;
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   IVideoModes* modes = &w->root->pairs->videoModes;
 
   bool maximize = style & StyleMaximized;
@@ -230,9 +230,9 @@ Status WindowInterface::SetStyle(uint32_t style) {
   }
 
   if (maximize && !maximizedNow) {
-    os.ShowWindow(w->handle, platform::kShowMaximize);
+    os.Windows().ShowWindow(w->handle, platform::kShowMaximize);
   } else if (!maximize && maximizedNow) {
-    os.ShowWindow(w->handle, platform::kShowNormal);
+    os.Windows().ShowWindow(w->handle, platform::kShowNormal);
   }
 
   if ((full && !fullNow) || restyle) CoverScreen();
@@ -248,24 +248,24 @@ Status WindowInterface::SetStyle(uint32_t style) {
 }
 
 Status WindowInterface::Show(int32_t show) {
-  platform::Os().ShowWindow(object_->handle, show ? platform::kShowShow : platform::kShowHide);
+  platform::Os().Windows().ShowWindow(object_->handle, show ? platform::kShowShow : platform::kShowHide);
   return S_OK;
 }
 
 Status WindowInterface::Activate() {
-  platform::Os().ActivateWindow(object_->handle);
+  platform::Os().Windows().ActivateWindow(object_->handle);
   return S_OK;
 }
 
 Status WindowInterface::SetTitle(const char* title) {
-  platform::Os().SetWindowTitle(object_->handle, title);
+  platform::Os().Windows().SetWindowTitle(object_->handle, title);
   return S_OK;
 }
 
 Status WindowInterface::GetTitle(char* buffer, uint32_t size) {
   size &= 0xFFFF;
   if (size == 0) return S_OK;
-  std::string title = platform::Os().GetWindowTitle(object_->handle);
+  std::string title = platform::Os().Windows().GetWindowTitle(object_->handle);
   size_t n = title.size() < size - 1 ? title.size() : size - 1;
   std::memcpy(buffer, title.data(), n);
   buffer[n] = '\0';
@@ -273,33 +273,33 @@ Status WindowInterface::GetTitle(char* buffer, uint32_t size) {
 }
 
 Status WindowInterface::GetClientScreenRect(Rect* rect) {
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   Rect client;
-  os.GetClientRect(object_->handle, &client);
+  os.Windows().GetClientRect(object_->handle, &client);
   Point topLeft{client.left, client.top};
   Point bottomRight{client.right, client.bottom};
-  os.ClientToScreen(object_->handle, &topLeft);
-  os.ClientToScreen(object_->handle, &bottomRight);
+  os.Windows().ClientToScreen(object_->handle, &topLeft);
+  os.Windows().ClientToScreen(object_->handle, &bottomRight);
   *rect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   return S_OK;
 }
 
 Status WindowInterface::SetClientScreenRect(const Rect* rect) {
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   Rect outer = *rect;
-  os.AdjustWindowRect(&outer, os.GetWindowStyle(object_->handle), object_->frameExStyle);
-  os.SetWindowPos(object_->handle, outer.left, outer.top, outer.Width(), outer.Height(),
+  os.Windows().AdjustWindowRect(&outer, os.Windows().GetWindowStyle(object_->handle), object_->frameExStyle);
+  os.Windows().SetWindowPos(object_->handle, outer.left, outer.top, outer.Width(), outer.Height(),
                   platform::kPosShowWindow);
   return S_OK;
 }
 
 Status WindowInterface::ClientToScreen(Point* point) {
-  platform::Os().ClientToScreen(object_->handle, point);
+  platform::Os().Windows().ClientToScreen(object_->handle, point);
   return S_OK;
 }
 
 Status WindowInterface::Destroy() {
-  platform::Os().DestroyWindow(object_->handle);
+  platform::Os().Windows().DestroyWindow(object_->handle);
   return S_OK;
 }
 
@@ -345,23 +345,23 @@ void StdWindow::SetCursorVisible(int32_t show) {
   } else {
     state &= ~kWindowCursorShown;
   }
-  platform::Os().ShowCursor(show != 0);
+  platform::Os().Input().ShowCursor(show != 0);
 }
 
 void StdWindow::ClipCursorRect(const Rect* clientRect) {
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   if (!clientRect) {
     state &= ~kWindowClipping;
-    os.ClipCursor(nullptr);
+    os.Input().ClipCursor(nullptr);
     return;
   }
   Point topLeft{clientRect->left, clientRect->top};
   Point bottomRight{clientRect->right, clientRect->bottom};
-  os.ClientToScreen(handle, &topLeft);
-  os.ClientToScreen(handle, &bottomRight);
+  os.Windows().ClientToScreen(handle, &topLeft);
+  os.Windows().ClientToScreen(handle, &bottomRight);
   clipRect = {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
   state |= kWindowClipping;
-  os.ClipCursor(&clipRect);
+  os.Input().ClipCursor(&clipRect);
 }
 
 void StdWindow::DispatchEvent(const WindowEvent& event) {
@@ -418,25 +418,25 @@ void EraseClientArea(StdWindow* w) {
 }
 
 void OnActivate(StdWindow* w, bool active) {
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   w->root->activeWindow = w;
   if (active) {
     for (int32_t i = 0; i < w->displayCount; ++i) w->displays[i].display->RestorePalette();
-    if (w->state & kWindowClipping) os.ClipCursor(&w->clipRect);
+    if (w->state & kWindowClipping) os.Input().ClipCursor(&w->clipRect);
   } else if (w->state & kWindowClipping) {
-    os.ClipCursor(nullptr);  // the clipping bit stays: it comes back on activation
+    os.Input().ClipCursor(nullptr);  // the clipping bit stays: it comes back on activation
   }
   // A hidden cursor is hidden only over the active game.
-  if (!(w->state & kWindowCursorShown)) os.ShowCursor(!active);
+  if (!(w->state & kWindowCursorShown)) os.Input().ShowCursor(!active);
 }
 
 }  // namespace
 
 intptr_t StdWindowProc(platform::WindowHandle window, uint32_t message, uintptr_t wParam,
                        intptr_t lParam) {
-  platform::Platform& os = platform::Os();
-  auto* w = static_cast<StdWindow*>(os.GetWindowData(window));
-  if (!w) return os.DefWindowProc(window, message, wParam, lParam);
+  const platform::Platform& os = platform::Os();
+  auto* w = static_cast<StdWindow*>(os.Windows().GetWindowData(window));
+  if (!w) return os.Windows().DefWindowProc(window, message, wParam, lParam);
 
   switch (message) {
     case platform::kMsgDestroy:
@@ -451,7 +451,7 @@ intptr_t StdWindowProc(platform::WindowHandle window, uint32_t message, uintptr_
       if (kind == 0) w->state &= ~kWindowMaximized;
       if (kind == 2) w->state |= kWindowMaximized;
       Rect client;
-      if (os.GetClientRect(window, &client)) {
+      if (os.Windows().GetClientRect(window, &client)) {
         w->clientWidth = client.Width();
         w->clientHeight = client.Height();
       }
@@ -471,7 +471,7 @@ intptr_t StdWindowProc(platform::WindowHandle window, uint32_t message, uintptr_
       w->root->SetActive(static_cast<int32_t>(wParam & 1));
       break;
     case platform::kMsgDisplayChange:
-      if (w->state & kWindowClipping) os.ClipCursor(&w->clipRect);
+      if (w->state & kWindowClipping) os.Input().ClipCursor(&w->clipRect);
       break;
     case platform::kMsgSysKeyUp:
       if (wParam == kVkReturn) {  // Alt+Enter
@@ -495,5 +495,5 @@ intptr_t StdWindowProc(platform::WindowHandle window, uint32_t message, uintptr_
     default:
       break;
   }
-  return os.DefWindowProc(window, message, wParam, lParam);
+  return os.Windows().DefWindowProc(window, message, wParam, lParam);
 }

@@ -11,10 +11,10 @@ constexpr uint32_t kSoundCoopNormal = 1;
 }  // namespace
 
 Status Runtime::CreateDevices(platform::WindowHandle window) {
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   if (!directDraw) {
     platform::ScreenDevice* device = nullptr;
-    if (Succeeded(os.CreateScreenDevice(&device))) {
+    if (Succeeded(os.Screen().CreateScreenDevice(&device))) {
       directDraw = device;  // the creation reference becomes the Runtime's
       if (Succeeded(directDraw->SetCooperativeLevel(window, platform::kCoopNormal))) {
         CreatePrimarySurface(&primarySurface);
@@ -23,7 +23,7 @@ Status Runtime::CreateDevices(platform::WindowHandle window) {
   }
   if (directSound) return S_OK;
   platform::SoundDevice* sound = nullptr;
-  Status status = os.CreateSoundDevice(&sound);
+  Status status = os.Audio().CreateSoundDevice(&sound);
   if (Succeeded(status)) {
     status = sound->SetCooperativeLevel(window, kSoundCoopNormal);
     if (Succeeded(status)) {
@@ -154,7 +154,7 @@ Status RuntimeVideoModes::RestoreVideoMode() {
 }
 
 Status RuntimeVideoModes::GetScreenSize(int32_t* width, int32_t* height) {
-  *width = platform::Os().ScreenWidth();
-  *height = platform::Os().ScreenHeight();
+  *width = platform::Os().Windows().ScreenWidth();
+  *height = platform::Os().Windows().ScreenHeight();
   return S_OK;
 }

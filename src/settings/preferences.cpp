@@ -42,37 +42,37 @@ void ShowKeyNames(DialogHandle dialog) {
   for (const auto& s : shown) {
     char name[32];
     KeyName(s.key, name);
-    Os().SetControlText(dialog, s.id, std::string("<") + name + ">");
+    Os().Dialogs().SetControlText(dialog, s.id, std::string("<") + name + ">");
   }
 }
 
 void InitPreferences(DialogHandle dialog) {
-  Os().SetControlChecked(dialog, kPrefSoundEffects, SoundEffectsOn != 0);
-  Os().SetControlChecked(dialog, kPrefMusic, MusicOn != 0);
-  Os().SetControlChecked(dialog, kPrefShipModelFirst + GetShipModel(), true);
+  Os().Dialogs().SetControlChecked(dialog, kPrefSoundEffects, SoundEffectsOn != 0);
+  Os().Dialogs().SetControlChecked(dialog, kPrefMusic, MusicOn != 0);
+  Os().Dialogs().SetControlChecked(dialog, kPrefShipModelFirst + GetShipModel(), true);
   uint32_t style = 0;
   const bool styleKnown = ReadWindowStyle(&style);
-  Os().SetControlChecked(dialog, kPrefRunInWindow, !styleKnown || !(style & StyleFullScreen));
-  Os().SetControlChecked(dialog, kPrefStretch, StretchSetting != 0);
-  for (uint32_t id : {22u, 23u, 24u}) Os().AddListItem(dialog, kPrefControlList, GameString(id));
+  Os().Dialogs().SetControlChecked(dialog, kPrefRunInWindow, !styleKnown || !(style & StyleFullScreen));
+  Os().Dialogs().SetControlChecked(dialog, kPrefStretch, StretchSetting != 0);
+  for (uint32_t id : {22u, 23u, 24u}) Os().Dialogs().AddListItem(dialog, kPrefControlList, GameString(id));
   const int32_t mode = GetControlMode();
   if (mode >= 1 && mode <= 3) {
-    Os().SelectListItem(dialog, kPrefControlList, mode - 1);
+    Os().Dialogs().SelectListItem(dialog, kPrefControlList, mode - 1);
   } else if (mode == 0) {
-    Os().SelectListItem(dialog, kPrefControlList, 0);
-    Os().SetControlChecked(dialog, kPrefAutoDetect, true);
+    Os().Dialogs().SelectListItem(dialog, kPrefControlList, 0);
+    Os().Dialogs().SetControlChecked(dialog, kPrefAutoDetect, true);
     EnableDialogControl(dialog, kPrefControlList, false);
   }
-  for (uint32_t id : {56u, 57u}) Os().AddListItem(dialog, kPrefSoundtrackList, GameString(id));
-  Os().SelectListItem(dialog, kPrefSoundtrackList, SoundtrackIndex);
+  for (uint32_t id : {56u, 57u}) Os().Dialogs().AddListItem(dialog, kPrefSoundtrackList, GameString(id));
+  Os().Dialogs().SelectListItem(dialog, kPrefSoundtrackList, SoundtrackIndex);
   ShowKeyNames(dialog);
 }
 
 void AcceptPreferences(DialogHandle dialog) {
-  SoundEffectsOn = Os().IsControlChecked(dialog, kPrefSoundEffects) ? 1 : 0;
-  MusicOn = Os().IsControlChecked(dialog, kPrefMusic) ? 1 : 0;
+  SoundEffectsOn = Os().Dialogs().IsControlChecked(dialog, kPrefSoundEffects) ? 1 : 0;
+  MusicOn = Os().Dialogs().IsControlChecked(dialog, kPrefMusic) ? 1 : 0;
   for (int32_t model = 0; model < 6; ++model) {
-    if (Os().IsControlChecked(dialog, kPrefShipModelFirst + model)) {
+    if (Os().Dialogs().IsControlChecked(dialog, kPrefShipModelFirst + model)) {
       SetShipModel(model);
       break;
     }
@@ -80,14 +80,14 @@ void AcceptPreferences(DialogHandle dialog) {
   // The screen mode switches now; stretching waits for the next start.
   uint32_t style = 0;
   const int32_t stretchNow = ReadWindowStyle(&style) && (style & StyleStretch) ? 1 : 0;
-  ApplyWindowMode(Os().IsControlChecked(dialog, kPrefRunInWindow) ? 0 : 1, stretchNow);
-  StretchSetting = Os().IsControlChecked(dialog, kPrefStretch) ? 1 : 0;
-  SetControlMode(Os().IsControlChecked(dialog, kPrefAutoDetect)
+  ApplyWindowMode(Os().Dialogs().IsControlChecked(dialog, kPrefRunInWindow) ? 0 : 1, stretchNow);
+  StretchSetting = Os().Dialogs().IsControlChecked(dialog, kPrefStretch) ? 1 : 0;
+  SetControlMode(Os().Dialogs().IsControlChecked(dialog, kPrefAutoDetect)
                      ? 0
-                     : Os().GetListSelection(dialog, kPrefControlList) + 1);
-  const int32_t soundtrack = Os().GetListSelection(dialog, kPrefSoundtrackList);
+                     : Os().Dialogs().GetListSelection(dialog, kPrefControlList) + 1);
+  const int32_t soundtrack = Os().Dialogs().GetListSelection(dialog, kPrefSoundtrackList);
   if (soundtrack == 0 || soundtrack == 1) SoundtrackIndex = soundtrack;
-  Os().EndDialog(dialog, kDialogOk);
+  Os().Dialogs().EndDialog(dialog, kDialogOk);
 }
 
 }  // namespace
@@ -103,7 +103,7 @@ void PreferencesDialogProc(DialogHandle dialog, uint32_t message, int32_t id, vo
       AcceptPreferences(dialog);
       break;
     case kPrefClearHallOfFame:
-      if (Os().MessageBox(OwnerWindow(), GameString(17), "",
+      if (Os().Dialogs().MessageBox(OwnerWindow(), GameString(17), "",
                           platform::kBoxYesNo | platform::kBoxIconQuestion |
                               platform::kBoxDefaultSecond) == platform::kAnswerYes) {
         ResetHallOfFame();
@@ -115,10 +115,10 @@ void PreferencesDialogProc(DialogHandle dialog, uint32_t message, int32_t id, vo
       break;
     case kPrefAutoDetect:
       EnableDialogControl(dialog, kPrefControlList,
-                          !Os().IsControlChecked(dialog, kPrefAutoDetect));
+                          !Os().Dialogs().IsControlChecked(dialog, kPrefAutoDetect));
       break;
     case kPrefStretch:
-      Os().MessageBox(OwnerWindow(), GameString(58), "", platform::kBoxOk);
+      Os().Dialogs().MessageBox(OwnerWindow(), GameString(58), "", platform::kBoxOk);
       break;
     default:
       break;
@@ -159,11 +159,11 @@ int32_t WaitForKey() {
 int32_t RunDialogResource(uint16_t id, platform::DialogProc proc, void* context) {
   platform::DialogTemplate dialog;
   if (!LoadDialogTemplate(id, &dialog)) return -1;
-  return Os().RunModalDialog(dialog, OwnerWindow(), proc, context);
+  return Os().Dialogs().RunModalDialog(dialog, OwnerWindow(), proc, context);
 }
 
 void EnableDialogControl(DialogHandle dialog, int32_t id, bool enable) {
-  Os().EnableControl(dialog, id, enable);
+  Os().Dialogs().EnableControl(dialog, id, enable);
 }
 
 void ShowPreferences() {
@@ -176,19 +176,19 @@ void ShowPreferences() {
 void ChangeKeySettings(DialogHandle owner) {
   platform::DialogTemplate keys;
   if (!LoadDialogTemplate(kKeySettingsDialog, &keys)) return;
-  const DialogHandle dialog = Os().CreateModelessDialog(keys, owner);
+  const DialogHandle dialog = Os().Dialogs().CreateModelessDialog(keys, owner);
   if (dialog == 0) return;
-  Os().EnableDialog(owner, false);
+  Os().Dialogs().EnableDialog(owner, false);
   const struct {
     int32_t* binding;
     uint32_t name;
   } asked[] = {{&KeyLeft, 52}, {&KeyRight, 53}, {&KeyFire, 54}};
   for (const auto& a : asked) {
-    Os().SetControlText(dialog, kKeysAskedName, GameString(a.name));
+    Os().Dialogs().SetControlText(dialog, kKeysAskedName, GameString(a.name));
     const int32_t key = WaitForKey();
     if (key < 0) break;  // closing: the remaining keys stay as they were
     *a.binding = key;
   }
-  Os().EnableDialog(owner, true);
-  Os().DestroyDialog(dialog);
+  Os().Dialogs().EnableDialog(owner, true);
+  Os().Dialogs().DestroyDialog(dialog);
 }

@@ -11,7 +11,7 @@
 #include "frontend/main_window.h"
 #include "gameplay/player_ship.h"
 #include "platform/platform.h"
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 
 namespace {
 
@@ -93,7 +93,7 @@ bool ReadWindowStyle(uint32_t* style) {
 
 Status ReadSettingsValue(const char* path, uint8_t* buffer, uint32_t expectedSize) {
   std::vector<uint8_t> data;
-  if (Failed(platform::Os().StoreRead(KeyPath(path), kValueName, &data))) return E_FAIL;
+  if (Failed(platform::Os().Store().StoreRead(KeyPath(path), kValueName, &data))) return E_FAIL;
   if (expectedSize == 0) return S_OK;
   if (data.size() != expectedSize) return E_FAIL;
   std::memcpy(buffer, data.data(), expectedSize);
@@ -101,7 +101,7 @@ Status ReadSettingsValue(const char* path, uint8_t* buffer, uint32_t expectedSiz
 }
 
 Status WriteSettingsValue(const char* path, const uint8_t* data, uint32_t size) {
-  if (Failed(platform::Os().StoreWrite(KeyPath(path), kValueName, data, size))) return E_FAIL;
+  if (Failed(platform::Os().Store().StoreWrite(KeyPath(path), kValueName, data, size))) return E_FAIL;
   return S_OK;
 }
 
@@ -155,7 +155,7 @@ int32_t LoadSettings() {
   LoadGameString(kSettingsPathString, path, sizeof path);
   std::vector<uint8_t> data;
   warnedUnreadable = false;
-  const int32_t status = platform::Os().StoreRead(KeyPath(path), kValueName, &data);
+  const int32_t status = platform::Os().Store().StoreRead(KeyPath(path), kValueName, &data);
   // A missing or damaged record means the defaults, written at the end; one
   // that is there but cannot be read (no permission, an I/O error, not a
   // file) is never written over, so the player's Hall of Fame survives.
@@ -213,7 +213,7 @@ Status SaveSettings() {
     next->assign(bytes, bytes + sizeof merged);
     return true;
   };
-  const int32_t status = platform::Os().StoreUpdate(KeyPath(path), kValueName, merge);
+  const int32_t status = platform::Os().Store().StoreUpdate(KeyPath(path), kValueName, merge);
   if (unreadable) WarnUnreadable(path);
   if (status != S_OK) return E_FAIL;
 

@@ -83,7 +83,7 @@ TEST_F(WithRuntime, MainWindowModuleOpensAndClosesTheWindow) {
   EXPECT_EQ(client.Width(), 640);
   EXPECT_EQ(client.Height(), 480);
   Rect outer;
-  platform::Os().GetWindowRect(w->handle, &outer);
+  platform::Os().Windows().GetWindowRect(w->handle, &outer);
   EXPECT_EQ(outer.left, 100);
   EXPECT_EQ(outer.top, 100);
   int32_t width = 0, height = 0, bits = 0;

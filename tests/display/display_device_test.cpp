@@ -156,7 +156,7 @@ TEST_F(Presenting, DirtyListCollapsesToTheWholeFrame) {
 
 TEST_F(Presenting, CopiesInReverseOrderToTheWindowsPlaceOnScreen) {
   Point origin;
-  platform::Os().ClientToScreen(device->window->handle, &origin);
+  platform::Os().Windows().ClientToScreen(device->window->handle, &origin);
   const Rect first{10, 20, 26, 36};
   const Rect second{100, 200, 108, 208};
   gPresenter->AddDirtyRect(&first);
@@ -329,7 +329,7 @@ TEST_F(Mouse, CursorPositionConfinementAndVisibilityGoThroughTheWindow) {
   const Rect centred{80, 60, 720, 540};
   device->display.SetRect(&centred);
   Point origin;
-  platform::Os().ClientToScreen(device->window->handle, &origin);
+  platform::Os().Windows().ClientToScreen(device->window->handle, &origin);
 
   const Point at{100, 200};
   gMouse->SetPosition(&at);
@@ -337,7 +337,7 @@ TEST_F(Mouse, CursorPositionConfinementAndVisibilityGoThroughTheWindow) {
   gMouse->GetPosition(&p);
   EXPECT_EQ(p, at);  // at once, before any event
   Point cursor;
-  platform::Os().GetCursorPos(&cursor);
+  platform::Os().Input().GetCursorPos(&cursor);
   EXPECT_EQ(cursor, (Point{origin.x + 180, origin.y + 260}));
 
   const Rect frame{0, 0, 640, 480};

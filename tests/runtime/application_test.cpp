@@ -26,17 +26,17 @@ class Pump : public rt::RuntimeTest {
   }
   void Drain() {
     platform::Message m;
-    while (platform::Os().PeekMessage(&m)) {
+    while (platform::Os().Queue().PeekMessage(&m)) {
     }
     display.refreshes = 0;
   }
   void Post(uint32_t message, uintptr_t wParam = 0) {
-    platform::Os().PostMessage(platform::Message{handle, message, wParam, 0});
+    platform::Os().Queue().PostMessage(platform::Message{handle, message, wParam, 0});
   }
   bool Pending() {
     platform::Message m;
-    if (!platform::Os().PeekMessage(&m)) return false;
-    platform::Os().PostMessage(m);
+    if (!platform::Os().Queue().PeekMessage(&m)) return false;
+    platform::Os().Queue().PostMessage(m);
     return true;
   }
 
@@ -91,7 +91,7 @@ TEST_F(Pump, OneCallHandlesAtMostOneMessage) {
 }
 
 TEST_F(Pump, QuitMessageIsDispatchedAndQuittingIsFinal) {
-  platform::Os().PostQuitMessage(0);
+  platform::Os().Queue().PostQuitMessage(0);
   EXPECT_EQ(app->ProcessMessage(0), E_FAIL);
   EXPECT_TRUE(root->flags & kRuntimeQuit);
   // From now on the queue is left alone, whatever the flags.

@@ -45,7 +45,7 @@ class LoggedScreen final : public platform::ScreenDevice {
     return E_FAIL;
   }
   int32_t CreateClipper(platform::Clipper**) override { return E_FAIL; }
-  int32_t WaitForVerticalBlank() override { return 0; }
+  int32_t WaitForBlank() override { return 0; }
   void Flush() override {}
 };
 
@@ -97,13 +97,13 @@ TEST_F(Bootstrap, DestructionReleasesTheDevicesInOrderAndFreesTheClass) {
   auto proc = [](platform::WindowHandle, uint32_t, uintptr_t, intptr_t) -> intptr_t {
     return 0;
   };
-  EXPECT_EQ(platform::Os().RegisterWindowClass("StdWnd", proc, nullptr), 0);
+  EXPECT_EQ(platform::Os().Windows().RegisterWindowClass("StdWnd", proc, nullptr), 0);
 
   BootstrapShutdown();
   const std::vector<std::string> expected = {"sound device", "detach palette", "palette",
                                              "primary surface", "screen device"};
   EXPECT_EQ(gLog, expected);
-  platform::ClassAtom atom = platform::Os().RegisterWindowClass("StdWnd", proc, nullptr);
+  platform::ClassAtom atom = platform::Os().Windows().RegisterWindowClass("StdWnd", proc, nullptr);
   EXPECT_NE(atom, 0) << "the class is unregistered with the Runtime";
 }
 

@@ -33,14 +33,14 @@ class Window : public rt::RuntimeTest {
     ASSERT_EQ(Attach(*display), S_OK);
   }
   intptr_t Send(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0) {
-    return Os().SendMessage(object->handle, message, wParam, lParam);
+    return Os().Windows().SendMessage(object->handle, message, wParam, lParam);
   }
   uint32_t Style() {
     uint32_t style = 0xFFFFFFFF;
     window->GetStyle(&style);
     return style;
   }
-  bool HasCaption() { return Os().GetWindowStyle(object->handle) & platform::kStyleCaption; }
+  bool HasCaption() { return Os().Windows().GetWindowStyle(object->handle) & platform::kStyleCaption; }
   Rect Screen() { return hl::DesktopRect(); }
 
   StdWindow* object = nullptr;
@@ -53,16 +53,16 @@ TEST_F(Window, CreateGivesTheClientAreaAskedForHidden) {
   EXPECT_EQ(object->clientWidth, 640);
   EXPECT_EQ(object->clientHeight, 480);
   Rect outer;
-  ASSERT_TRUE(Os().GetWindowRect(object->handle, &outer));
+  ASSERT_TRUE(Os().Windows().GetWindowRect(object->handle, &outer));
   EXPECT_EQ(outer.left, 100);
   EXPECT_EQ(outer.top, 100);
   EXPECT_TRUE(HasCaption());
   EXPECT_EQ(object->frameExStyle, platform::kExStyleAppWindow | platform::kExStyleContextHelp);
-  EXPECT_FALSE(Os().IsWindowVisible(object->handle));
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(object->handle));
   EXPECT_EQ(window->Show(1), S_OK);
-  EXPECT_TRUE(Os().IsWindowVisible(object->handle));
+  EXPECT_TRUE(Os().Windows().IsWindowVisible(object->handle));
   EXPECT_EQ(window->Show(0), S_OK);
-  EXPECT_FALSE(Os().IsWindowVisible(object->handle));
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(object->handle));
   EXPECT_EQ(Style(), 0u);
 
   // The first window brings the devices, with the window's clipper.
@@ -107,7 +107,7 @@ TEST_F(Window, DefaultPlaceAndScreenSizedClient) {
   EXPECT_EQ(o->frameStyle & platform::kStyleMinimizeBox, 0u);
   EXPECT_EQ(o->frameExStyle, platform::kExStyleToolWindow | platform::kExStyleTopmost);
   // isMain: shown at once and the Runtime's active window.
-  EXPECT_TRUE(Os().IsWindowVisible(o->handle));
+  EXPECT_TRUE(Os().Windows().IsWindowVisible(o->handle));
   EXPECT_EQ(root->activeWindow, o);
   // The second window shares the first one's devices.
   EXPECT_EQ(root->mainWindow, o);
@@ -368,7 +368,7 @@ TEST_F(Window, HiddenConfinedCursorFollowsActivation) {
   EXPECT_EQ(hl::ClipRect(), client);
 
   // A display change confines it again.
-  Os().ClipCursor(nullptr);
+  Os().Input().ClipCursor(nullptr);
   Send(platform::kMsgDisplayChange);
   EXPECT_EQ(hl::ClipRect(), client);
 

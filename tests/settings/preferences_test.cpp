@@ -31,7 +31,7 @@ class PreferencesTest : public settings_test::SettingsTest {
   platform::DialogHandle OpenInitialised() {
     platform::DialogTemplate t;
     EXPECT_TRUE(LoadDialogTemplate(kPreferencesDialog, &t));
-    platform::DialogHandle h = Os().CreateModelessDialog(t, 0);
+    platform::DialogHandle h = Os().Dialogs().CreateModelessDialog(t, 0);
     PreferencesDialogProc(h, platform::kDialogInit, 0, nullptr);
     return h;
   }
@@ -86,34 +86,34 @@ TEST_F(PreferencesTest, OpensWithTheCurrentSettings) {
     window.readable = c.readable;
     KeyLeft = c.keys[0], KeyRight = c.keys[1], KeyFire = c.keys[2];
     platform::DialogHandle h = OpenInitialised();
-    EXPECT_EQ(Os().IsControlChecked(h, kPrefSoundEffects), c.effects == 1);
-    EXPECT_EQ(Os().IsControlChecked(h, kPrefMusic), c.music == 1);
+    EXPECT_EQ(Os().Dialogs().IsControlChecked(h, kPrefSoundEffects), c.effects == 1);
+    EXPECT_EQ(Os().Dialogs().IsControlChecked(h, kPrefMusic), c.music == 1);
     for (int m = 0; m < 6; ++m) {
-      EXPECT_EQ(Os().IsControlChecked(h, kPrefShipModelFirst + m), m == c.model) << m;
+      EXPECT_EQ(Os().Dialogs().IsControlChecked(h, kPrefShipModelFirst + m), m == c.model) << m;
     }
-    EXPECT_EQ(Os().IsControlChecked(h, kPrefRunInWindow), c.runInWindow);
-    EXPECT_EQ(Os().IsControlChecked(h, kPrefStretch), c.stretch == 1);
-    EXPECT_EQ(Os().IsControlChecked(h, kPrefAutoDetect), c.autoDetect);
-    EXPECT_EQ(Os().IsControlEnabled(h, kPrefControlList), c.listEnabled);
-    EXPECT_EQ(Os().GetListSelection(h, kPrefControlList), c.listItem);
-    EXPECT_EQ(Os().GetListSelection(h, kPrefSoundtrackList), c.track);
-    EXPECT_EQ(Os().GetControlText(h, kPrefKeyLeftName), c.names[0]);
-    EXPECT_EQ(Os().GetControlText(h, kPrefKeyRightName), c.names[1]);
-    EXPECT_EQ(Os().GetControlText(h, kPrefKeyFireName), c.names[2]);
-    Os().DestroyDialog(h);
+    EXPECT_EQ(Os().Dialogs().IsControlChecked(h, kPrefRunInWindow), c.runInWindow);
+    EXPECT_EQ(Os().Dialogs().IsControlChecked(h, kPrefStretch), c.stretch == 1);
+    EXPECT_EQ(Os().Dialogs().IsControlChecked(h, kPrefAutoDetect), c.autoDetect);
+    EXPECT_EQ(Os().Dialogs().IsControlEnabled(h, kPrefControlList), c.listEnabled);
+    EXPECT_EQ(Os().Dialogs().GetListSelection(h, kPrefControlList), c.listItem);
+    EXPECT_EQ(Os().Dialogs().GetListSelection(h, kPrefSoundtrackList), c.track);
+    EXPECT_EQ(Os().Dialogs().GetControlText(h, kPrefKeyLeftName), c.names[0]);
+    EXPECT_EQ(Os().Dialogs().GetControlText(h, kPrefKeyRightName), c.names[1]);
+    EXPECT_EQ(Os().Dialogs().GetControlText(h, kPrefKeyFireName), c.names[2]);
+    Os().Dialogs().DestroyDialog(h);
   }
 }
 
 TEST_F(PreferencesTest, AutoDetectTickSwitchesTheDeviceList) {
   platform::DialogHandle h = OpenInitialised();
-  ASSERT_TRUE(Os().IsControlEnabled(h, kPrefControlList));
-  Os().SetControlChecked(h, kPrefAutoDetect, true);
+  ASSERT_TRUE(Os().Dialogs().IsControlEnabled(h, kPrefControlList));
+  Os().Dialogs().SetControlChecked(h, kPrefAutoDetect, true);
   Command(h, kPrefAutoDetect);
-  EXPECT_FALSE(Os().IsControlEnabled(h, kPrefControlList));
-  Os().SetControlChecked(h, kPrefAutoDetect, false);
+  EXPECT_FALSE(Os().Dialogs().IsControlEnabled(h, kPrefControlList));
+  Os().Dialogs().SetControlChecked(h, kPrefAutoDetect, false);
   Command(h, kPrefAutoDetect);
-  EXPECT_TRUE(Os().IsControlEnabled(h, kPrefControlList));
-  Os().DestroyDialog(h);
+  EXPECT_TRUE(Os().Dialogs().IsControlEnabled(h, kPrefControlList));
+  Os().Dialogs().DestroyDialog(h);
 }
 
 TEST_F(PreferencesTest, OkAppliesTheChoicesAndSavesThem) {
@@ -221,11 +221,11 @@ TEST_F(PreferencesTest, KeyCaptureWaitsForReleaseAndTakesAnyKey) {
   EXPECT_EQ(KeyLeft, 'A');
   EXPECT_EQ(KeyRight, kKeyShift);
   EXPECT_EQ(KeyFire, kKeyEscape);
-  EXPECT_EQ(Os().GetControlText(h, kPrefKeyLeftName), "<A>");
-  EXPECT_EQ(Os().GetControlText(h, kPrefKeyRightName), "<Shift>");
-  EXPECT_EQ(Os().GetControlText(h, kPrefKeyFireName), "<Esc>");
+  EXPECT_EQ(Os().Dialogs().GetControlText(h, kPrefKeyLeftName), "<A>");
+  EXPECT_EQ(Os().Dialogs().GetControlText(h, kPrefKeyRightName), "<Shift>");
+  EXPECT_EQ(Os().Dialogs().GetControlText(h, kPrefKeyFireName), "<Esc>");
   EXPECT_EQ(headless::OpenDialogCount(), 1) << "the key dialog is gone";
-  Os().DestroyDialog(h);
+  Os().Dialogs().DestroyDialog(h);
 }
 
 // PrintScreen and F12 are the screenshot keys: pressed during the capture
@@ -242,7 +242,7 @@ TEST_F(PreferencesTest, KeyCaptureRefusesTheScreenshotKeys) {
   EXPECT_EQ(KeyLeft, 'B');
   EXPECT_EQ(KeyRight, 'C');
   EXPECT_EQ(KeyFire, 'D');
-  Os().DestroyDialog(h);
+  Os().Dialogs().DestroyDialog(h);
 }
 
 TEST_F(PreferencesTest, KeyCaptureStopsWhenTheProgramCloses) {
@@ -252,7 +252,7 @@ TEST_F(PreferencesTest, KeyCaptureStopsWhenTheProgramCloses) {
   EXPECT_EQ(KeyLeft, 'A');
   EXPECT_EQ(KeyRight, 50) << "unchanged";
   EXPECT_EQ(KeyFire, 8) << "unchanged";
-  Os().DestroyDialog(h);
+  Os().Dialogs().DestroyDialog(h);
 }
 
 }  // namespace

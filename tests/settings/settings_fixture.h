@@ -95,7 +95,7 @@ class SettingsTest : public ::testing::Test {
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
   }
   void Store(const std::vector<uint8_t>& bytes) {
-    ASSERT_GE(platform::Os().StoreWrite(kKeyPath, "Data", bytes.data(), bytes.size()), 0);
+    ASSERT_GE(platform::Os().Store().StoreWrite(kKeyPath, "Data", bytes.data(), bytes.size()), 0);
   }
 
   StyleWindow window;

@@ -327,7 +327,7 @@ TEST_F(SettingsTest, ARecordUnreadableAtStartKeepsItsHallOfFame) {
   uint32_t style = 0;
   static_cast<IStdWindow*>(gMainWindow)->GetStyle(&style);
   std::vector<uint8_t> unused;
-  platform::Os().StoreRead("Software", "Nothing", &unused);
+  platform::Os().Store().StoreRead("Software", "Nothing", &unused);
   // CI may run with stdin closed: fill the table from a descriptor we own.
   const int base = ::open("/dev/null", O_RDONLY);
   ASSERT_GE(base, 0);

@@ -151,58 +151,71 @@ void DialogManager::SendCommand(DialogHandle dialog, int32_t id) {
   if (d && d->proc) d->proc(dialog, kDialogCommand, id, d->context);
 }
 
-// --- The control state operations of Platform, shared by both backends.
+// --- The control state operations, the same on every backend.
 
-void Platform::EndDialog(DialogHandle dialog, int32_t result) {
-  if (LiveDialog* d = Dialogs().Find(dialog)) {
+DialogService::DialogService() : state_(std::make_shared<DialogManager>()) {}
+DialogService::DialogService(DialogService& shareStateWith) : state_(shareStateWith.state_) {}
+DialogService::~DialogService() = default;
+
+bool DialogService::ShowMessageBoxFor(WindowHandle, const std::string&, const std::string&,
+                                      uint32_t, uint32_t) {
+  return false;
+}
+
+void DialogService::EndDialog(DialogHandle dialog, int32_t result) {
+  if (LiveDialog* d = state_->Find(dialog)) {
     d->ended = true;
     d->result = result;
   }
 }
 
-void Platform::EnableDialog(DialogHandle dialog, bool enable) {
-  if (LiveDialog* d = Dialogs().Find(dialog)) d->enabled = enable;
+void DialogService::EnableDialog(DialogHandle dialog, bool enable) {
+  if (LiveDialog* d = state_->Find(dialog)) d->enabled = enable;
+  state_->Changed(dialog);
 }
 
-void Platform::SetControlChecked(DialogHandle dialog, int32_t id, bool checked) {
-  if (LiveControl* c = Dialogs().FindControl(dialog, id)) c->checked = checked;
+void DialogService::SetControlChecked(DialogHandle dialog, int32_t id, bool checked) {
+  if (LiveControl* c = state_->FindControl(dialog, id)) c->checked = checked;
+  state_->Changed(dialog);
 }
 
-bool Platform::IsControlChecked(DialogHandle dialog, int32_t id) {
-  LiveControl* c = Dialogs().FindControl(dialog, id);
+bool DialogService::IsControlChecked(DialogHandle dialog, int32_t id) {
+  LiveControl* c = state_->FindControl(dialog, id);
   return c && c->checked;
 }
 
-void Platform::SetControlText(DialogHandle dialog, int32_t id, const std::string& text) {
-  if (LiveControl* c = Dialogs().FindControl(dialog, id)) c->text = text;
+void DialogService::SetControlText(DialogHandle dialog, int32_t id, const std::string& text) {
+  if (LiveControl* c = state_->FindControl(dialog, id)) c->text = text;
+  state_->Changed(dialog);
 }
 
-std::string Platform::GetControlText(DialogHandle dialog, int32_t id) {
-  LiveControl* c = Dialogs().FindControl(dialog, id);
+std::string DialogService::GetControlText(DialogHandle dialog, int32_t id) {
+  LiveControl* c = state_->FindControl(dialog, id);
   return c ? c->text : std::string();
 }
 
-void Platform::EnableControl(DialogHandle dialog, int32_t id, bool enable) {
-  if (LiveControl* c = Dialogs().FindControl(dialog, id)) c->enabled = enable;
+void DialogService::EnableControl(DialogHandle dialog, int32_t id, bool enable) {
+  if (LiveControl* c = state_->FindControl(dialog, id)) c->enabled = enable;
+  state_->Changed(dialog);
 }
 
-bool Platform::IsControlEnabled(DialogHandle dialog, int32_t id) {
-  LiveControl* c = Dialogs().FindControl(dialog, id);
+bool DialogService::IsControlEnabled(DialogHandle dialog, int32_t id) {
+  LiveControl* c = state_->FindControl(dialog, id);
   return c && c->enabled;
 }
 
-void Platform::AddListItem(DialogHandle dialog, int32_t id, const std::string& text) {
-  if (LiveControl* c = Dialogs().FindControl(dialog, id)) c->items.push_back(text);
+void DialogService::AddListItem(DialogHandle dialog, int32_t id, const std::string& text) {
+  if (LiveControl* c = state_->FindControl(dialog, id)) c->items.push_back(text);
 }
 
-void Platform::SelectListItem(DialogHandle dialog, int32_t id, int32_t index) {
-  LiveControl* c = Dialogs().FindControl(dialog, id);
+void DialogService::SelectListItem(DialogHandle dialog, int32_t id, int32_t index) {
+  LiveControl* c = state_->FindControl(dialog, id);
   if (!c) return;
   c->selected = (index >= 0 && index < static_cast<int32_t>(c->items.size())) ? index : -1;
 }
 
-int32_t Platform::GetListSelection(DialogHandle dialog, int32_t id) {
-  LiveControl* c = Dialogs().FindControl(dialog, id);
+int32_t DialogService::GetListSelection(DialogHandle dialog, int32_t id) {
+  LiveControl* c = state_->FindControl(dialog, id);
   return c ? c->selected : -1;
 }
 

@@ -7,10 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/dialogs.h"
 
 namespace platform {
 
@@ -69,6 +70,13 @@ class DialogManager {
   // Calls the procedure with kDialogCommand (nothing without a procedure).
   void SendCommand(DialogHandle dialog, int32_t id);
 
+  // The program changed a dialog's state (DialogService's setters): a
+  // backend that shows dialogs as they are kept up to date is told here.
+  void OnChange(std::function<void(DialogHandle)> listener) { listener_ = std::move(listener); }
+  void Changed(DialogHandle dialog) {
+    if (listener_) listener_(dialog);
+  }
+
   // A key pressed (virtual-key code) while the dialog is on top: Tab and
   // Shift+Tab through the tab stops, arrows within radio groups and lists
   // (elsewhere they move as Tab does), Space toggles or presses, Enter
@@ -92,6 +100,7 @@ class DialogManager {
   std::vector<LiveDialog> dialogs_;
   DialogHandle nextHandle_ = 1;
   std::string refusal_;
+  std::function<void(DialogHandle)> listener_;
 };
 
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/dialogs/message_box_keys.h"
 
-#include "platform/platform.h"
+#include "platform/dialogs.h"
 
 namespace platform {
 

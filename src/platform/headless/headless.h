@@ -1,48 +1,29 @@
-// Control of the headless backend for tests and the script driver. Only
-// tests, main.cpp and the backend itself include this.
-//
-// The headless backend simulates the desktop deterministically:
-// - Clock: virtual milliseconds from 0. WaitForVerticalBlank advances to the
-//   next frame boundary (frame n begins at n * 1000 / 60 ms, rounded down);
-//   a PeekMessage that finds nothing advances 1 ms; a blocking wait
-//   (GetMessage, a modal dialog or message box with nothing to do) jumps to
-//   the next scripted event.
-// - Ending: a blocking wait with no scripted event left asks the program to
-//   close (kMsgClose to the main window, or the quit message without one;
-//   the quit message if it still waits after that). With --max-frames N the
-//   backend asks the program to close after N vertical blanks. A run started
-//   from the command line without --max-frames is asked to close as soon as
-//   its script (an empty one without --script) has been played to its end,
-//   so every run ends; Start (tests) leaves that to the test.
-// - Desktop: 1024 x 768; framed windows have a 3-pixel border and a
-//   19-pixel caption (15 for tool windows); the main window is the first
-//   window created that still exists.
-// - Script events are applied in order as the clock reaches their time:
-//   key and mouse events change the input state and post their messages
-//   (keys to the active window, mouse messages in client coordinates of the
-//   window under the pointer), `activate`/`deactivate` post kMsgActivateApp
-//   and kMsgActivate when the application's activation changes (it starts
-//   active), `close` posts kMsgClose. Dialog clicks, checks and
-//   selections change the control at once; the dialog procedure gets the
-//   command from the modal dialog's loop.
+// The headless backend: the simulated desktop (platform/simulated/) with
+// the file store, the audio capture of a run (--audio-out) and control for
+// tests. A run from the command line ends with its script unless
+// --max-frames bounds it; tests start it with Start and drive it with the
+// functions below (input, clock, frames, audio, dialog automation).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/backend.h"
+#include "platform/simulated/desktop.h"
 
 namespace platform::headless {
+
+// The backend of a command-line run (platform::Init with options.headless):
+// it plays options.script and streams the mix to options.audioOut when set.
+// Null with the reason when the audio capture cannot be written.
+std::unique_ptr<Backend> Create(const Options& options, std::string* error);
 
 // Starts the headless backend directly (tests). Resets every piece of
 // state: clock 0, no windows, keyboard up, no joystick, 1024 x 768 desktop,
 // empty script. The caller loads the script (LoadScript) and writes the
-// audio capture (WriteWav); options.scriptPath and audioOut are not read.
+// audio capture (WriteWav); options.script and audioOut are not read.
 bool Start(const Options& options, std::string* error);
-// Start for a command-line run (platform::Init with options.headless): as
-// Start, and the run ends with its script unless options.maxFrames bounds it.
-bool StartRun(const Options& options, std::string* error);
 
 // Script events, applied as the virtual clock reaches their time.
 // Parses the script format of the command line (`T COMMAND ARGS`, `+T`,
@@ -76,11 +57,7 @@ void DialogSelect(int32_t id, int32_t index);
 void AnswerMessageBox(int32_t answer);  // queues the answer for the next message box
 int32_t OpenDialogCount();
 DialogHandle TopDialog();  // 0 without a dialog
-struct MessageBoxRecord {
-  std::string text, caption;
-  uint32_t type = 0;
-  int32_t answer = 0;
-};
+using simulated::MessageBoxRecord;
 const std::vector<MessageBoxRecord>& MessageBoxes();  // every box shown so far
 
 // Windows.
@@ -105,7 +82,7 @@ void LoseSurfaces();
 void SetDevicesAvailable(bool screen, bool sound);
 
 // Sound capture: the mix of every playing buffer so far (22050 Hz, 8-bit).
-// Start keeps it for MixedAudio and WriteWav; a command-line run (StartRun)
+// Start keeps it for MixedAudio and WriteWav; a command-line run (Create)
 // keeps none, and streams it to the file of StreamAudioOut if there is one.
 const std::vector<uint8_t>& MixedAudio();
 bool WriteWav(const std::string& path, std::string* error);

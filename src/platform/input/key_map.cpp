@@ -1,10 +1,10 @@
 // Virtual-key to character mapping shared by both backends: the US layout,
 // unshifted, letters as capitals.
-#include "platform/platform.h"
+#include "platform/input.h"
 
 namespace platform {
 
-uint32_t Platform::KeyToChar(uint32_t vk) {
+uint32_t InputService::KeyToChar(uint32_t vk) const {
   if (vk >= 'A' && vk <= 'Z') return vk;
   if (vk >= '0' && vk <= '9') return vk;
   if (vk >= 96 && vk <= 105) return '0' + (vk - 96);  // keypad digits

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/port/printable.h"
+
 namespace platform {
 
 bool WriteAll(int fd, const void* data, size_t size) {
@@ -86,6 +88,22 @@ ReadResult ReadWholeFile(const std::string& path, size_t maxBytes, std::string* 
   ::close(fd);
   *text = std::move(bytes);
   return ReadResult::Ok;
+}
+
+bool ReadInputFile(const std::string& path, size_t maxBytes, std::string* text,
+                   std::string* error) {
+  std::string why;
+  switch (ReadWholeFile(path, maxBytes, text, &why)) {
+    case ReadResult::Ok:
+      return true;
+    case ReadResult::Missing:
+      why = std::strerror(ENOENT);
+      break;
+    case ReadResult::Failed:
+      break;
+  }
+  *error = "cannot read " + Printable(path) + ": " + why;
+  return false;
 }
 
 }  // namespace platform

@@ -24,4 +24,9 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadWholeFile(const std::string& path, size_t maxBytes, std::string* text,
                          std::string* why);
 
+// A file named on the command line (a script, a replay), read whole as
+// ReadWholeFile does. False with "cannot read FILE: why" in `error`.
+bool ReadInputFile(const std::string& path, size_t maxBytes, std::string* text,
+                   std::string* error);
+
 }  // namespace platform

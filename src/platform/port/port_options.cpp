@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "platform/port/files.h"
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 
 namespace platform {
 

@@ -13,7 +13,7 @@
 
 #include "platform/port/files.h"
 #include "platform/port/png_writer.h"
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 
 namespace platform {
 

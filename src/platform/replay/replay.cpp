@@ -4,9 +4,10 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/headless/script_file.h"
+#include "platform/port/files.h"
 #include "platform/port/printable.h"
-#include "platform/replay/replay_platform.h"
+#include "platform/backend.h"
+#include "platform/replay/journal.h"
 #include "platform/replay/replay_state.h"
 
 namespace platform::replay {
@@ -16,7 +17,7 @@ namespace {
 // Some 160 hours of play at the shipped long game's rate of lines.
 constexpr size_t kMaxReplayBytes = size_t{256} << 20;
 
-ReplayPlatform* gCurrent = nullptr;
+Journal* gCurrent = nullptr;
 FILE* gPendingOut = nullptr;
 bool gPendingPlay = false;
 Recording gPendingRecording;
@@ -26,8 +27,8 @@ int64_t gFrames = 0;
 
 }  // namespace
 
-ReplayPlatform* Current() { return gCurrent; }
-void SetCurrent(ReplayPlatform* platform) { gCurrent = platform; }
+Journal* Current() { return gCurrent; }
+void SetCurrent(Journal* journal) { gCurrent = journal; }
 void NoteDiverged() { gExitStatus = 3; }
 void NoteFrames(int64_t frames) { gFrames = frames; }
 
@@ -49,7 +50,7 @@ bool LoadReplay(const std::string& path, std::string* error) {
   // A FIFO would hang the start and /dev/zero fill the memory: like a script,
   // only a regular file of bounded size is read.
   std::string text;
-  if (!headless::ReadScriptFile(path, &text, error, kMaxReplayBytes)) return false;
+  if (!ReadInputFile(path, kMaxReplayBytes, &text, error)) return false;
   Recording recording;
   std::string why;
   if (!Parse(text, &recording, &why)) {
@@ -65,20 +66,27 @@ bool LoadReplay(const std::string& path, std::string* error) {
 bool Active() { return gCurrent != nullptr || Pending(); }
 bool Pending() { return gPendingOut != nullptr || gPendingPlay; }
 
-std::unique_ptr<Platform> Wrap(std::unique_ptr<Platform> backend) {
+std::unique_ptr<Backend> Wrap(std::unique_ptr<Backend> backend) {
   gExitStatus = 0;
   gFrames = 0;
   if (gPendingOut) {
     FILE* out = gPendingOut;
     gPendingOut = nullptr;
-    return std::make_unique<ReplayPlatform>(std::move(backend), out);
+    return std::make_unique<Journal>(std::move(backend), out);
   }
   if (gPendingPlay) {
     gPendingPlay = false;
-    return std::make_unique<ReplayPlatform>(std::move(backend), std::move(gPendingRecording),
+    return std::make_unique<Journal>(std::move(backend), std::move(gPendingRecording),
                                             gPendingPath);
   }
   return backend;
+}
+
+void Abandon() {
+  if (gPendingOut) std::fclose(gPendingOut);
+  gPendingOut = nullptr;
+  gPendingPlay = false;
+  gPendingRecording = Recording{};
 }
 
 void CheckState(int64_t playFrame, std::initializer_list<int32_t> state) {

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/sdl/backend.h"
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 #include "platform/sdl/sdl_platform.h"
 
 namespace platform::sdl {
@@ -14,6 +14,17 @@ namespace platform::sdl {
 namespace {
 SdlPlatform* gLive = nullptr;  // for CaptureWindowPng
 }  // namespace
+
+SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
+  services_.clock = this;
+  services_.queue = this;
+  services_.windows = this;
+  services_.screen = this;
+  services_.audio = this;
+  services_.input = this;
+  services_.store = &store_;
+  services_.dialogs = this;
+}
 
 bool SdlPlatform::Start(std::string* error) {
   // Our own handlers turn the signals into a close request; SDL's would
@@ -179,7 +190,7 @@ bool PresentsThroughX() { return gLive && gLive->PresentsThroughX(); }
 SDL_Window* LiveWindow() { return gLive ? gLive->Window() : nullptr; }
 bool FirstFrameBeforeOpenGl() { return gLive && gLive->FirstFrameBeforeOpenGl(); }
 
-std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error) {
+std::unique_ptr<Backend> Create(const Options& options, std::string* error) {
   auto p = std::make_unique<SdlPlatform>(options);
   if (!p->Start(error)) return nullptr;
   return p;

@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/dialogs/dialog_manager.h"
-#include "platform/platform.h"
+#include "platform/port/file_store.h"
 #include "platform/windowing/window_registry.h"
 #include "platform/sdl/close_signals.h"
 #include "platform/sdl/display_scale.h"
@@ -37,18 +38,27 @@ struct WindowRecord : WindowRecBase {
 
 inline intptr_t PackSize(int32_t w, int32_t h) { return PackPoint(w, h); }
 
-class SdlPlatform final : public Platform, public ScreenHost {
+// Every service; the store is the shared one of files.
+class SdlPlatform final : public Backend,
+                          public ClockService,
+                          public QueueService,
+                          public WindowService,
+                          public ScreenService,
+                          public AudioService,
+                          public InputService,
+                          public DialogService,
+                          public ScreenHost {
  public:
-  explicit SdlPlatform(const Options& options) : options_(options) {}
+  explicit SdlPlatform(const Options& options);
   ~SdlPlatform() override { Stop(); }
 
   bool Start(std::string* error);
   void Stop();
 
-  // ---- Platform: clock
+  // ---- Clock
   uint32_t TickCount() override { return SDL_GetTicks() - startTicks_; }
 
-  // ---- Platform: windows
+  // ---- Windows
   ClassAtom RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) override;
   bool UnregisterWindowClass(ClassAtom atom) override { return windows_.UnregisterClass(atom); }
   WindowHandle CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title, uint32_t style,
@@ -119,7 +129,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   int32_t ScreenWidth() override { return screen_->width; }
   int32_t ScreenHeight() override { return screen_->height; }
 
-  // ---- Platform: messages
+  // ---- Message queue
   bool PeekMessage(Message* message) override;
   bool GetMessage(Message* message) override;
   void PostMessage(const Message& message) override { queue_.push_back(message); }
@@ -127,6 +137,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
     quitting_ = true;
     queue_.push_back({0, kMsgQuit, static_cast<uintptr_t>(exitCode), 0});
   }
+  void RequestClose() override { RaiseCloseRequest(); }
   intptr_t DispatchMessage(const Message& message) override {
     // What the window system uncovers is erased before it is painted, so no
     // stale picture stays beside the frame after a move or a mode change.
@@ -135,16 +146,14 @@ class SdlPlatform final : public Platform, public ScreenHost {
   }
   intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
                        intptr_t lParam) override {
-    WindowRecord* w = Find(window);
-    if (!w || !w->proc) return 0;
-    return w->proc(window, message, wParam, lParam);
+    return windows_.Send(window, message, wParam, lParam);
   }
 
-  // ---- Platform: keyboard
+  // ---- Input devices: keyboard
   void GetKeyboardState(uint8_t state[256]) override { keys_.Snapshot(state); }
   bool AsyncKeyDown(int32_t virtualKey) override;
 
-  // ---- Platform: cursor
+  // ---- Input devices: pointer
   int32_t ShowCursor(bool show) override {
     cursorCounter_ += show ? 1 : -1;
     UpdateCursor();
@@ -157,36 +166,34 @@ class SdlPlatform final : public Platform, public ScreenHost {
     return true;
   }
 
-  // ---- Platform: joystick
+  // ---- Input devices: joystick
   bool JoystickGetCaps(JoystickCaps* caps) override;
   bool JoystickGetPosition(JoystickPosition* position) override;
 
-  // ---- Platform: devices
+  // ---- Screen and sound
   int32_t CreateScreenDevice(ScreenDevice** out) override {
     *out = NewScreenDevice(screen_);
     return S_OK;
   }
   int32_t CreateSoundDevice(SoundDevice** out) override;
 
-  // ---- Platform: dialogs (control state: the shared dialog manager)
+  // ---- Dialogs (control state: the shared dialog manager)
   int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
                          void* context) override;
   DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override {
-    DialogHandle h = Dialogs().Create(dialog, 0, owner, nullptr, nullptr, false);
+    DialogHandle h = DialogState().Create(dialog, 0, owner, nullptr, nullptr, false);
     DialogsChanged();  // show it at the next pump
     return h;
   }
   void DestroyDialog(DialogHandle dialog) override {
-    Dialogs().Destroy(dialog);
+    DialogState().Destroy(dialog);
     DialogClosed();
   }
   int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      uint32_t type) override;
-  void IgnoreDeviceInput(bool ignore) override { deviceInputIgnored_ = ignore; }
   bool ShowMessageBoxFor(WindowHandle owner, const std::string& text, const std::string& caption,
                          uint32_t type, uint32_t ms) override;
-
-  void RequestClose() override { RaiseCloseRequest(); }
+  void IgnoreDeviceInput(bool ignore) override { deviceInputIgnored_ = ignore; }
 
   // ---- ScreenHost
   bool ClientScreenRect(WindowHandle window, Rect* rect) override {
@@ -253,7 +260,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   bool Render(const std::string& shot = {}, std::string* error = nullptr);
   bool RenderByX();
   void Presented();
-  bool DialogsOpen() { return box_ != nullptr || !Dialogs().Dialogs().empty(); }
+  bool DialogsOpen() { return box_ != nullptr || !DialogState().Dialogs().empty(); }
   void ApplyDialogInput();
   void KeyToDialogs(uint32_t vk);
   void RedrawDialogsIfDue();
@@ -278,6 +285,7 @@ class SdlPlatform final : public Platform, public ScreenHost {
   void TakeScreenshot();
 
   Options options_;
+  store::FileStore store_;
   SDL_Window* window_ = nullptr;
   GlWindow gl_;
   bool glFailed_ = false;

@@ -62,19 +62,19 @@ void SdlPlatform::ApplyDialogInput() {
     bool send = false;
     switch (in.kind) {
       case DialogInput::Click:
-        send = Dialogs().Click(in.dialog, in.id);
+        send = DialogState().Click(in.dialog, in.id);
         break;
       case DialogInput::Select:
-        send = Dialogs().Select(in.dialog, in.id, in.index);
+        send = DialogState().Select(in.dialog, in.id, in.index);
         break;
       case DialogInput::Command:
         send = true;
         break;
       case DialogInput::DropDown:
-        Dialogs().SetDropDownOpen(in.dialog, in.id, in.index != 0);
+        DialogState().SetDropDownOpen(in.dialog, in.id, in.index != 0);
         break;
     }
-    if (send) Dialogs().SendCommand(in.dialog, in.id);
+    if (send) DialogState().SendCommand(in.dialog, in.id);
   }
 }
 
@@ -88,9 +88,9 @@ void SdlPlatform::KeyToDialogs(uint32_t vk) {
     if (int32_t answer = box_->keys.Key(vk, shift)) box_->answer = answer;
     return;
   }
-  LiveDialog* top = Dialogs().Top();
+  LiveDialog* top = DialogState().Top();
   if (!top) return;
-  int32_t id = Dialogs().Key(top->handle, vk, shift);
+  int32_t id = DialogState().Key(top->handle, vk, shift);
   if (id >= 0) dialogInput_.push_back({DialogInput::Command, top->handle, id, -1});
 }
 
@@ -150,15 +150,15 @@ void SdlPlatform::DialogClosed() {
 
 int32_t SdlPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
                                     DialogProc proc, void* context) {
-  DialogHandle h = Dialogs().Create(dialog, owner, 0, proc, context, true);
+  DialogHandle h = DialogState().Create(dialog, owner, 0, proc, context, true);
   ++modalDepth_;
   if (proc) proc(h, kDialogInit, 0, context);
   int32_t result = -1;
   DialogsChanged();
-  while (!Dialogs().Finished(h, &result) && ModalStep()) {
+  while (!DialogState().Finished(h, &result) && ModalStep()) {
   }
   --modalDepth_;
-  Dialogs().Destroy(h);
+  DialogState().Destroy(h);
   DialogClosed();
   return result;
 }

@@ -85,7 +85,7 @@ bool SdlPlatform::Render(const std::string& shot, std::string* error) {
                     dw, dh, GlPresenter::Filter::Sharp, damaged);
   }
   dialogsDrawn_ = DialogsOpen() && StartPainter();
-  if (dialogsDrawn_) painter_.Draw(Dialogs(), box_, &dialogInput_, scale_);
+  if (dialogsDrawn_) painter_.Draw(DialogState(), box_, &dialogInput_, scale_);
   UpdateCursor();
   lastRenderTicks_ = SDL_GetTicks();
   bool ok = true;

@@ -261,7 +261,7 @@ class ScreenDeviceImpl final : public ScreenDevice {
     *out = new (std::nothrow) WindowClipper();
     return *out ? S_OK : E_OUTOFMEMORY;
   }
-  int32_t WaitForVerticalBlank() override {
+  int32_t WaitForBlank() override {
     return state_->host ? state_->host->WaitForVerticalBlank() : E_FAIL;
   }
   void Flush() override {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/backend.h"
 
 struct SDL_Window;
 
@@ -13,7 +13,7 @@ namespace platform::sdl {
 
 // Starts SDL (video required; audio and joystick when present) and returns
 // the backend, or null with the reason.
-std::unique_ptr<Platform> CreateSdlPlatform(const Options& options, std::string* error);
+std::unique_ptr<Backend> Create(const Options& options, std::string* error);
 
 // Presents the screen as Flush does and writes what the window shows to a
 // PNG file (tests). ZT_SDL_SCREENSHOT=FILE does the same at the first present

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 
 namespace platform::web::browser_store {
 
@@ -68,6 +68,15 @@ int32_t Write(const std::string& keyPath, const std::string& valueName, const ui
   std::string name = ItemName(keyPath, valueName);
   if (name.empty() || size > kMaxValueSize || (size > 0 && !data)) return kErrInvalidArg;
   return ZtStorePut(name.c_str(), data, static_cast<int>(size)) ? S_OK : E_FAIL;
+}
+
+int32_t BrowserStore::StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                                  const StoreMerge& merge) {
+  std::vector<uint8_t> current, next;
+  const int32_t status = Read(keyPath, valueName, &current);
+  if (status != S_OK) current.clear();
+  if (!merge(status, current, &next)) return S_FALSE;
+  return Write(keyPath, valueName, next.data(), next.size());
 }
 
 }  // namespace platform::web::browser_store

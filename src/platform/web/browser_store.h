@@ -9,11 +9,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/store.h"
+
 namespace platform::web::browser_store {
 
 int32_t Read(const std::string& keyPath, const std::string& valueName,
              std::vector<uint8_t>* data);
 int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
               size_t size);
+
+// The functions above as the store service.
+class BrowserStore final : public StoreService {
+ public:
+  int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
+                    std::vector<uint8_t>* data) override {
+    return Read(keyPath, valueName, data);
+  }
+  int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
+                     const uint8_t* data, size_t size) override {
+    return Write(keyPath, valueName, data, size);
+  }
+  // One page runs one thread: nothing else writes between the read and the
+  // write.
+  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                      const StoreMerge& merge) override;
+};
 
 }  // namespace platform::web::browser_store

@@ -50,7 +50,7 @@ bool Pump(WebPlatform& os) {
 
 int32_t RunModal(WebPlatform& os, const DialogTemplate& dialog, WindowHandle owner,
                  DialogProc proc, void* context) {
-  DialogManager& dm = os.Dialogs();
+  DialogManager& dm = os.DialogState();
   DialogHandle h = dm.Create(dialog, owner, 0, proc, context, true);
   if (proc) proc(h, kDialogInit, 0, context);
   if (LiveDialog* d = dm.Find(h)) ZtDialogOpen(TemplateJson(*d).c_str(), StateJson(*d).c_str());
@@ -75,12 +75,12 @@ int32_t RunModal(WebPlatform& os, const DialogTemplate& dialog, WindowHandle own
 }
 
 void Show(WebPlatform& os, DialogHandle dialog) {
-  if (LiveDialog* d = os.Dialogs().Find(dialog))
+  if (LiveDialog* d = os.DialogState().Find(dialog))
     ZtDialogOpen(TemplateJson(*d).c_str(), StateJson(*d).c_str());
 }
 
 void Refresh(WebPlatform& os, DialogHandle dialog) {
-  if (LiveDialog* d = os.Dialogs().Find(dialog))
+  if (LiveDialog* d = os.DialogState().Find(dialog))
     ZtDialogSync(static_cast<int>(dialog), StateJson(*d).c_str());
 }
 

@@ -119,7 +119,7 @@ bool Init(std::string* error) {
   return true;
 }
 
-void Draw(const std::vector<uint8_t>& frame, const headless::HeadlessPlatform& screen) {
+void Draw(const std::vector<uint8_t>& frame, const simulated::Desktop& screen) {
   if (!gContext || frame.size() != static_cast<size_t>(kWidth) * kHeight) return;
   uint8_t rgba[256 * 4];
   for (int slot = 0; slot < 256; ++slot) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/backend.h"
+#include "platform/simulated/desktop.h"
 
 namespace platform::web::presenter {
 
@@ -14,6 +14,6 @@ namespace platform::web::presenter {
 bool Init(std::string* error);
 // Uploads the frame (640 x 480 slot values) and the 256 slot colours the
 // screen shows now, and draws.
-void Draw(const std::vector<uint8_t>& frame, const headless::HeadlessPlatform& screen);
+void Draw(const std::vector<uint8_t>& frame, const simulated::Desktop& screen);
 
 }  // namespace platform::web::presenter

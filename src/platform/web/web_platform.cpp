@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/backend_registry.h"
 #include "platform/port/port_options.h"
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 #include "platform/web/audio_out.h"
 #include "platform/web/browser_store.h"
 #include "platform/web/html_dialogs.h"
@@ -30,10 +29,15 @@ constexpr double kScriptedYieldMs = 15;
 WebPlatform* Current() { return gCurrent; }
 
 WebPlatform::WebPlatform(const Options& options, bool scripted)
-    : HeadlessPlatform(options, scripted && options.maxFrames < 0),
+    : Desktop(options, scripted && options.maxFrames < 0),
       live_(!scripted),
       startMs_(emscripten_get_now()),
-      lastYieldMs_(startMs_) {}
+      lastYieldMs_(startMs_) {
+  services_.store = &store_;
+  // Changes a program makes to a dialog while it waits in a loop of its own
+  // (the key capture) show on the page at once.
+  if (live_) DialogState().OnChange([this](DialogHandle dialog) { html_dialogs::Refresh(*this, dialog); });
+}
 
 WebPlatform::~WebPlatform() {
   if (frameDirty_) presenter::Draw(FrameValues(), *this);
@@ -80,7 +84,7 @@ void WebPlatform::YieldIfDue() {
 
 bool WebPlatform::PeekMessage(Message* message) {
   if (!live_) {
-    bool got = HeadlessPlatform::PeekMessage(message);
+    bool got = Desktop::PeekMessage(message);
     if (!got) YieldIfDue();
     return got;
   }
@@ -91,7 +95,7 @@ bool WebPlatform::PeekMessage(Message* message) {
 }
 
 bool WebPlatform::GetMessage(Message* message) {
-  if (!live_) return HeadlessPlatform::GetMessage(message);
+  if (!live_) return Desktop::GetMessage(message);
   for (;;) {
     Sync();
     if (PopQueued(message)) return message->message != kMsgQuit;
@@ -103,7 +107,7 @@ bool WebPlatform::GetMessage(Message* message) {
 
 int32_t WebPlatform::WaitForVerticalBlank() {
   if (!live_) {
-    int32_t status = HeadlessPlatform::WaitForVerticalBlank();
+    int32_t status = Desktop::WaitForVerticalBlank();
     YieldIfDue();
     return status;
   }
@@ -118,7 +122,7 @@ int32_t WebPlatform::WaitForVerticalBlank() {
 }
 
 void WebPlatform::FlushPresent() {
-  HeadlessPlatform::FlushPresent();
+  Desktop::FlushPresent();
   frameDirty_ = true;
 }
 
@@ -178,32 +182,32 @@ void WebPlatform::PostMessage(const Message& message) {
     queue_.back() = message;
     return;
   }
-  HeadlessPlatform::PostMessage(message);
+  Desktop::PostMessage(message);
 }
 
 bool WebPlatform::SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width,
                                int32_t height, uint32_t flags) {
-  if (!HeadlessPlatform::SetWindowPos(window, x, y, width, height, flags)) return false;
+  if (!Desktop::SetWindowPos(window, x, y, width, height, flags)) return false;
   // No window manager repaints a moved window here: without a paint the
   // canvas would go on showing, and the mouse aiming at, the frame's old
   // place until the game next draws (the title never does by itself).
   if (live_ && std::none_of(queue_.begin(), queue_.end(), [&](const Message& m) {
         return m.message == kMsgPaint && m.window == window;
       }))
-    HeadlessPlatform::PostMessage(Message{window, kMsgPaint, 0, 0});
+    Desktop::PostMessage(Message{window, kMsgPaint, 0, 0});
   return true;
 }
 
 // --- Cursor and gamepad -----------------------------------------------------------------
 
 int32_t WebPlatform::ShowCursor(bool show) {
-  int32_t counter = HeadlessPlatform::ShowCursor(show);
+  int32_t counter = Desktop::ShowCursor(show);
   if (live_) page_input::ShowPointer(counter >= 0);
   return counter;
 }
 
 bool WebPlatform::ClipCursor(const Rect* screenRect) {
-  bool ok = HeadlessPlatform::ClipCursor(screenRect);
+  bool ok = Desktop::ClipCursor(screenRect);
   // Confinement is the page's pointer lock: the pointer cannot leave the
   // canvas while the game holds it, and moves by the mouse's motion.
   if (live_ && ok) {
@@ -238,85 +242,45 @@ void WebPlatform::PollGamepad() {
 
 bool WebPlatform::JoystickGetCaps(JoystickCaps* caps) {
   if (live_) PollGamepad();
-  return HeadlessPlatform::JoystickGetCaps(caps);
+  return Desktop::JoystickGetCaps(caps);
 }
 
 bool WebPlatform::JoystickGetPosition(JoystickPosition* position) {
   if (live_) PollGamepad();
-  return HeadlessPlatform::JoystickGetPosition(position);
+  return Desktop::JoystickGetPosition(position);
 }
 
-// --- Store and dialogs ----------------------------------------------------------------
-
-int32_t WebPlatform::StoreRead(const std::string& keyPath, const std::string& valueName,
-                               std::vector<uint8_t>* data) {
-  return browser_store::Read(keyPath, valueName, data);
-}
-
-int32_t WebPlatform::StoreWrite(const std::string& keyPath, const std::string& valueName,
-                                const uint8_t* data, size_t size) {
-  return browser_store::Write(keyPath, valueName, data, size);
-}
-
-// One page runs one thread: nothing else writes between the read and the write.
-int32_t WebPlatform::StoreUpdate(const std::string& keyPath, const std::string& valueName,
-                                 const StoreMerge& merge) {
-  std::vector<uint8_t> current, next;
-  const int32_t status = browser_store::Read(keyPath, valueName, &current);
-  if (status != S_OK) current.clear();
-  if (!merge(status, current, &next)) return S_FALSE;
-  return browser_store::Write(keyPath, valueName, next.data(), next.size());
-}
+// --- Dialogs ---------------------------------------------------------------------------
 
 int32_t WebPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
                                     DialogProc proc, void* context) {
-  if (!live_) return HeadlessPlatform::RunModalDialog(dialog, owner, proc, context);
+  if (!live_) return Desktop::RunModalDialog(dialog, owner, proc, context);
   return html_dialogs::RunModal(*this, dialog, owner, proc, context);
 }
 
 int32_t WebPlatform::MessageBox(WindowHandle owner, const std::string& text,
                                 const std::string& caption, uint32_t type) {
-  if (!live_) return HeadlessPlatform::MessageBox(owner, text, caption, type);
+  if (!live_) return Desktop::MessageBox(owner, text, caption, type);
   PageLostKeys();
   return html_dialogs::Box(*this, text, caption, type);
 }
 
 DialogHandle WebPlatform::CreateModelessDialog(const DialogTemplate& dialog,
                                                DialogHandle owner) {
-  DialogHandle h = HeadlessPlatform::CreateModelessDialog(dialog, owner);
+  DialogHandle h = Desktop::CreateModelessDialog(dialog, owner);
   if (live_ && h) html_dialogs::Show(*this, h);
   return h;
 }
 
 void WebPlatform::DestroyDialog(DialogHandle dialog) {
   if (live_) html_dialogs::Hide(dialog);
-  HeadlessPlatform::DestroyDialog(dialog);
-}
-
-void WebPlatform::EnableDialog(DialogHandle dialog, bool enable) {
-  HeadlessPlatform::EnableDialog(dialog, enable);
-  if (live_) html_dialogs::Refresh(*this, dialog);
-}
-
-void WebPlatform::SetControlText(DialogHandle dialog, int32_t id, const std::string& text) {
-  HeadlessPlatform::SetControlText(dialog, id, text);
-  if (live_) html_dialogs::Refresh(*this, dialog);
-}
-
-void WebPlatform::SetControlChecked(DialogHandle dialog, int32_t id, bool checked) {
-  HeadlessPlatform::SetControlChecked(dialog, id, checked);
-  if (live_) html_dialogs::Refresh(*this, dialog);
-}
-
-void WebPlatform::EnableControl(DialogHandle dialog, int32_t id, bool enable) {
-  HeadlessPlatform::EnableControl(dialog, id, enable);
-  if (live_) html_dialogs::Refresh(*this, dialog);
+  Desktop::DestroyDialog(dialog);
 }
 
 // --- Start -----------------------------------------------------------------------------
 
-bool Start(const Options& given, std::string* error) {
-  bool scripted = !given.scriptPath.empty();
+std::unique_ptr<Backend> Create(const Options& given, std::string* error) {
+  bool scripted = given.script != nullptr;
   // The page's volumes are the options file's: the shared mixer applies them
   // per voice, so music and effects keep their own levels.
   Options options = given;
@@ -327,19 +291,17 @@ bool Start(const Options& given, std::string* error) {
   }
   auto backend = std::make_unique<WebPlatform>(options, scripted);
   WebPlatform* raw = backend.get();
-  if (!presenter::Init(error)) return false;
-  InstallBackend(std::move(backend));
-  // The script, the shots and the audio capture go through headless.h.
-  headless::MakeCurrent(raw);
+  if (!presenter::Init(error)) return nullptr;
   gCurrent = raw;
   if (raw->Live()) {
     page_input::Install(raw);
     audio::Init();
   } else {
+    raw->SetScript(*options.script);
     // Nothing plays a scripted run's sound: keeping it would only grow.
     raw->KeepMix(false);
   }
-  return true;
+  return backend;
 }
 
 }  // namespace platform::web

@@ -1,23 +1,24 @@
 // The web backend: the game on a page, built with emscripten. The browser
-// has no window manager, so the backend keeps the headless backend's
-// simulated desktop (windows, the 8-bit screen, the mixer) and gives it the
-// page's devices: a real clock, a WebGL 2 canvas, the keyboard, mouse and
-// gamepad, Web Audio, browser storage and HTML dialogs.
+// has no window manager, so the backend keeps the simulated desktop
+// (windows, the 8-bit screen, the mixer) and gives it the page's devices: a
+// real clock, a WebGL 2 canvas, the keyboard, mouse and gamepad, Web Audio,
+// browser storage and HTML dialogs.
 //
-// With a script (page parameter `script=`) it runs on the headless backend's
-// virtual clock and takes its input from the script alone, so a scripted run
-// in the page gives the same frames and trace as one under --headless; it
-// still shows every frame it yields with.
+// With a script (page parameter `script=`) it runs on the desktop's virtual
+// clock and takes its input from the script alone, so a scripted run in the
+// page gives the same frames and trace as one under --headless; it still
+// shows every frame it yields with.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "platform/headless/backend.h"
+#include "platform/simulated/desktop.h"
+#include "platform/web/browser_store.h"
 
 namespace platform::web {
 
-class WebPlatform final : public headless::HeadlessPlatform {
+class WebPlatform final : public simulated::Desktop {
  public:
   WebPlatform(const Options& options, bool scripted);
   ~WebPlatform() override;
@@ -25,7 +26,7 @@ class WebPlatform final : public headless::HeadlessPlatform {
   bool Live() const { return live_; }
   bool Confined() const { return confined_; }
 
-  // --- Platform
+  // --- The services where the page differs from the simulated desktop
   uint32_t TickCount() override;
   bool PeekMessage(Message* message) override;
   bool GetMessage(Message* message) override;
@@ -36,24 +37,12 @@ class WebPlatform final : public headless::HeadlessPlatform {
   bool ClipCursor(const Rect* screenRect) override;
   bool JoystickGetCaps(JoystickCaps* caps) override;
   bool JoystickGetPosition(JoystickPosition* position) override;
-  int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
-                    std::vector<uint8_t>* data) override;
-  int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
-                     const uint8_t* data, size_t size) override;
-  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
-                      const StoreMerge& merge) override;
   int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
                          void* context) override;
   int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      uint32_t type) override;
   DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override;
   void DestroyDialog(DialogHandle dialog) override;
-  // Changes a program makes to a dialog while it waits in a loop of its own
-  // (the key capture) show on the page at once.
-  void EnableDialog(DialogHandle dialog, bool enable) override;
-  void SetControlText(DialogHandle dialog, int32_t id, const std::string& text) override;
-  void SetControlChecked(DialogHandle dialog, int32_t id, bool checked) override;
-  void EnableControl(DialogHandle dialog, int32_t id, bool enable) override;
 
   // --- The simulated screen's pace and output
   int32_t WaitForVerticalBlank() override;
@@ -76,6 +65,7 @@ class WebPlatform final : public headless::HeadlessPlatform {
   void YieldIfDue();
   void PollGamepad();
 
+  browser_store::BrowserStore store_;
   bool live_;
   double startMs_;
   double lastYieldMs_;
@@ -85,8 +75,8 @@ class WebPlatform final : public headless::HeadlessPlatform {
   uint32_t gamepadButtons_ = 0;
 };
 
-// Starts the web backend as the program's platform (platform::Init).
-bool Start(const Options& options, std::string* error);
+// The web backend (platform::Init): live, or driven by options.script.
+std::unique_ptr<Backend> Create(const Options& options, std::string* error);
 
 // The running web backend, or null.
 WebPlatform* Current();

@@ -2,6 +2,18 @@
 
 namespace platform {
 
+namespace {
+WindowProcWatcher gWatcher = nullptr;
+}  // namespace
+
+intptr_t CallWindowProc(WindowProc proc, WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam) {
+  if (gWatcher) return gWatcher(proc, window, message, wParam, lParam);
+  return proc(window, message, wParam, lParam);
+}
+
+void WatchWindowProcs(WindowProcWatcher watcher) { gWatcher = watcher; }
+
 ClassAtom WindowClassTable::Register(const char* name, WindowProc proc) {
   if (!name || !*name || !proc) return 0;
   for (const auto& [atom, cls] : classes_)

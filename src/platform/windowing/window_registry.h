@@ -7,9 +7,19 @@
 #include <map>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/types.h"
 
 namespace platform {
+
+// Every backend calls a window procedure through here, so that a recording
+// sees what a backend's own loop hands the program.
+intptr_t CallWindowProc(WindowProc proc, WindowHandle window, uint32_t message, uintptr_t wParam,
+                        intptr_t lParam);
+// A watcher that makes every call of a window procedure from then on
+// (null: none).
+using WindowProcWatcher = intptr_t (*)(WindowProc proc, WindowHandle window, uint32_t message,
+                                       uintptr_t wParam, intptr_t lParam);
+void WatchWindowProcs(WindowProcWatcher watcher);
 
 struct WindowClassRec {
   std::string name;
@@ -67,6 +77,11 @@ class WindowRegistry {
     return &w;
   }
   bool Remove(WindowHandle window) { return windows_.erase(window) == 1; }
+  // The window's procedure gets the message; 0 for a window that is not there.
+  intptr_t Send(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    Rec* w = Find(window);
+    return w && w->proc ? CallWindowProc(w->proc, window, message, wParam, lParam) : 0;
+  }
   Rec* Find(WindowHandle window) {
     auto it = windows_.find(window);
     return it == windows_.end() ? nullptr : &it->second;
@@ -82,7 +97,7 @@ class WindowRegistry {
  private:
   WindowClassTable classes_;
   std::map<WindowHandle, Rec> windows_;
-  WindowHandle nextHandle_ = 0x100;
+  WindowHandle nextHandle_ = kFirstWindow;
 };
 
 }  // namespace platform

@@ -52,45 +52,45 @@ struct Session {
 
 void Proc(DialogHandle d, uint32_t message, int32_t id, void* context) {
   auto& run = *static_cast<Session*>(context);
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   if (message == platform::kDialogInit) {
-    for (const char* item : {"Mouse", "Keyboard", "Joystick"}) os.AddListItem(d, kList, item);
-    os.SelectListItem(d, kList, 0);
-    for (const char* item : {"Funky", "Triton"}) os.AddListItem(d, kDrop, item);
-    os.SelectListItem(d, kDrop, 0);
-    os.SetControlChecked(d, kRadio1, true);
+    for (const char* item : {"Mouse", "Keyboard", "Joystick"}) os.Dialogs().AddListItem(d, kList, item);
+    os.Dialogs().SelectListItem(d, kList, 0);
+    for (const char* item : {"Funky", "Triton"}) os.Dialogs().AddListItem(d, kDrop, item);
+    os.Dialogs().SelectListItem(d, kDrop, 0);
+    os.Dialogs().SetControlChecked(d, kRadio1, true);
     return;
   }
   run.commands.push_back(id);
   switch (id) {
-    case kAuto: os.EnableControl(d, kList, !os.IsControlChecked(d, kAuto)); break;
+    case kAuto: os.Dialogs().EnableControl(d, kList, !os.Dialogs().IsControlChecked(d, kAuto)); break;
     case kClear:
-      run.answers.push_back(os.MessageBox(0, "Clear?", "", platform::kBoxYesNo |
+      run.answers.push_back(os.Dialogs().MessageBox(0, "Clear?", "", platform::kBoxYesNo |
                                                               platform::kBoxDefaultSecond));
       break;
     case kKeys: {
       platform::DialogTemplate small;
       small.caption = "Changing Key Settings";
-      DialogHandle k = os.CreateModelessDialog(small, d);
-      os.EnableDialog(d, false);
+      DialogHandle k = os.Dialogs().CreateModelessDialog(small, d);
+      os.Dialogs().EnableDialog(d, false);
       // As the game does: every key up first, then the first key down.
       platform::Message m;
       bool released = false;
       for (int guard = 0; guard < 100000 && run.capturedKey < 0; ++guard) {
-        if (os.PeekMessage(&m)) os.DispatchMessage(m);
+        if (os.Queue().PeekMessage(&m)) os.Windows().DispatchMessage(m);
         uint8_t state[256];
-        os.GetKeyboardState(state);
+        os.Input().GetKeyboardState(state);
         int32_t down = -1;
         for (int vk = 3; vk < 256 && down < 0; ++vk)
           if (state[vk] & 0x80) down = vk;
         if (down < 0) released = true;
         if (released && down >= 0) run.capturedKey = down;
       }
-      os.EnableDialog(d, true);
-      os.DestroyDialog(k);
+      os.Dialogs().EnableDialog(d, true);
+      os.Dialogs().DestroyDialog(k);
       break;
     }
-    case kOk: os.EndDialog(d, 42); break;
+    case kOk: os.Dialogs().EndDialog(d, 42); break;
   }
 }
 
@@ -105,9 +105,9 @@ class DialogKeysTest : public HeadlessTest {
  protected:
   int32_t Run(const std::string& script, Session* run) {
     Script("0 activate\n" + script);
-    return Os().RunModalDialog(Template(), 0, Proc, run);
+    return Os().Dialogs().RunModalDialog(Template(), 0, Proc, run);
   }
-  platform::DialogManager& M() { return Os().Dialogs(); }
+  platform::DialogManager& M() { return Os().Dialogs().DialogState(); }
 };
 
 TEST_F(DialogKeysTest, TabAndArrowsReachEveryControlAndEnterPressesOk) {
@@ -128,8 +128,8 @@ TEST_F(DialogKeysTest, TabAndArrowsReachEveryControlAndEnterPressesOk) {
 
 TEST_F(DialogKeysTest, FocusWalksTheTabStopsBothWaysAndShowsFromTheFirstPress) {
   DialogHandle d = M().Create(Template(), 0, 0, nullptr, nullptr, true);
-  Os().SetControlChecked(d, kRadio1, true);
-  Os().AddListItem(d, kList, "Mouse");
+  Os().Dialogs().SetControlChecked(d, kRadio1, true);
+  Os().Dialogs().AddListItem(d, kList, "Mouse");
   ASSERT_NE(M().Focused(d), nullptr);
   EXPECT_EQ(M().Focused(d)->def.id, kRadio1);  // the group's checked button
   EXPECT_FALSE(M().Find(d)->focusShown);
@@ -142,36 +142,36 @@ TEST_F(DialogKeysTest, FocusWalksTheTabStopsBothWaysAndShowsFromTheFirstPress) {
   M().Key(d, 9, true);
   EXPECT_EQ(M().Focused(d)->def.id, kOk);
   // A disabled control is no tab stop, and a click takes the focus.
-  Os().EnableControl(d, kList, false);
+  Os().Dialogs().EnableControl(d, kList, false);
   EXPECT_TRUE(M().Click(d, kRadio0));
   M().Key(d, 9, false);
   EXPECT_EQ(M().Focused(d)->def.id, kAuto);
-  Os().EnableControl(d, kAuto, false);  // the focused control goes: the first stop takes over
+  Os().Dialogs().EnableControl(d, kAuto, false);  // the focused control goes: the first stop takes over
   EXPECT_EQ(M().Focused(d)->def.id, kRadio0);
   // A disabled dialog takes no keys at all.
-  Os().EnableDialog(d, false);
+  Os().Dialogs().EnableDialog(d, false);
   EXPECT_EQ(M().Key(d, 40, false), -1);
-  EXPECT_TRUE(Os().IsControlChecked(d, kRadio0));
+  EXPECT_TRUE(Os().Dialogs().IsControlChecked(d, kRadio0));
 }
 
 TEST_F(DialogKeysTest, ArrowsWrapInRadioGroupsAndStopAtListEnds) {
   DialogHandle d = M().Create(Template(), 0, 0, nullptr, nullptr, true);
-  Os().SetControlChecked(d, kRadio0, true);
+  Os().Dialogs().SetControlChecked(d, kRadio0, true);
   EXPECT_EQ(M().Key(d, 38, false), kRadio2);  // Up from the first wraps to the last
-  EXPECT_TRUE(Os().IsControlChecked(d, kRadio2));
-  EXPECT_FALSE(Os().IsControlChecked(d, kRadio0));
+  EXPECT_TRUE(Os().Dialogs().IsControlChecked(d, kRadio2));
+  EXPECT_FALSE(Os().Dialogs().IsControlChecked(d, kRadio0));
   EXPECT_EQ(M().Key(d, 39, false), kRadio0);  // Right wraps back
-  Os().EnableControl(d, kRadio1, false);
+  Os().Dialogs().EnableControl(d, kRadio1, false);
   EXPECT_EQ(M().Key(d, 40, false), kRadio2);  // a disabled button is skipped
 
-  for (const char* item : {"A", "B"}) Os().AddListItem(d, kList, item);
+  for (const char* item : {"A", "B"}) Os().Dialogs().AddListItem(d, kList, item);
   M().Key(d, 9, false);
   EXPECT_EQ(M().Focused(d)->def.id, kList);
   EXPECT_EQ(M().Key(d, 40, false), kList);  // nothing selected: the first item
-  EXPECT_EQ(Os().GetListSelection(d, kList), 0);
+  EXPECT_EQ(Os().Dialogs().GetListSelection(d, kList), 0);
   EXPECT_EQ(M().Key(d, 40, false), kList);
   EXPECT_EQ(M().Key(d, 40, false), -1);  // at the end: no change, no command
-  EXPECT_EQ(Os().GetListSelection(d, kList), 1);
+  EXPECT_EQ(Os().Dialogs().GetListSelection(d, kList), 1);
   EXPECT_EQ(M().Key(d, 32, false), -1);  // Space does nothing to a list
 }
 
@@ -186,20 +186,20 @@ TEST_F(DialogKeysTest, OpenDropDownTakesArrowsEnterAndEscape) {
   EXPECT_EQ(run.commands, (std::vector<int32_t>{kDrop, kDrop, kOk}));
 
   DialogHandle d = M().Create(Template(), 0, 0, nullptr, nullptr, true);
-  for (const char* item : {"A", "B", "C"}) Os().AddListItem(d, kDrop, item);
-  Os().SelectListItem(d, kDrop, 1);
+  for (const char* item : {"A", "B", "C"}) Os().Dialogs().AddListItem(d, kDrop, item);
+  Os().Dialogs().SelectListItem(d, kDrop, 1);
   M().SetDropDownOpen(d, kDrop, true);
   EXPECT_EQ(M().Focused(d)->def.id, kDrop);
   M().Key(d, 40, false);
   M().Key(d, 40, false);  // held at the last item
   EXPECT_EQ(M().FindControl(d, kDrop)->highlight, 2);
-  EXPECT_EQ(Os().GetListSelection(d, kDrop), 1);  // nothing chosen while open
+  EXPECT_EQ(Os().Dialogs().GetListSelection(d, kDrop), 1);  // nothing chosen while open
   EXPECT_EQ(M().Key(d, 13, false), kDrop);
   EXPECT_FALSE(M().FindControl(d, kDrop)->open);
-  EXPECT_EQ(Os().GetListSelection(d, kDrop), 2);
+  EXPECT_EQ(Os().Dialogs().GetListSelection(d, kDrop), 2);
   EXPECT_EQ(M().Key(d, 40, false), -1);  // closed: Down at the last item changes nothing
   EXPECT_EQ(M().Key(d, 38, false), kDrop);
-  EXPECT_EQ(Os().GetListSelection(d, kDrop), 1);
+  EXPECT_EQ(Os().Dialogs().GetListSelection(d, kDrop), 1);
 }
 
 TEST_F(DialogKeysTest, SpaceTogglesAndPressesEscapeNeverClosesPreferences) {
@@ -254,7 +254,7 @@ TEST_F(DialogKeysTest, MessageBoxesAnswerFromTheKeyboard) {
     script += "+1000 dialog answer ok\n";  // never needed: the keys answer first
     Script(script);
     const uint32_t before = hl::Now();
-    EXPECT_EQ(Os().MessageBox(0, "Sure?", "", c.type), c.answer) << c.keys;
+    EXPECT_EQ(Os().Dialogs().MessageBox(0, "Sure?", "", c.type), c.answer) << c.keys;
     EXPECT_LT(hl::Now() - before, 1000u) << c.keys;
     Script("");
   }

@@ -53,20 +53,20 @@ struct Session {
 
 void Proc(DialogHandle d, uint32_t message, int32_t id, void* context) {
   auto& run = *static_cast<Session*>(context);
-  platform::Platform& os = platform::Os();
+  const platform::Platform& os = platform::Os();
   if (message == platform::kDialogInit) {
-    for (const char* item : {"Mouse", "Keyboard", "Joystick"}) os.AddListItem(d, kList, item);
-    os.SelectListItem(d, kList, 0);
-    os.SetControlChecked(d, kRadio1, true);
+    for (const char* item : {"Mouse", "Keyboard", "Joystick"}) os.Dialogs().AddListItem(d, kList, item);
+    os.Dialogs().SelectListItem(d, kList, 0);
+    os.Dialogs().SetControlChecked(d, kRadio1, true);
     return;
   }
-  run.commands.push_back({id, os.TickCount()});
+  run.commands.push_back({id, os.Clock().TickCount()});
   switch (id) {
-    case kEffects: run.effectsAtCommand = os.IsControlChecked(d, kEffects); break;
-    case kList: run.listAtCommand = os.GetListSelection(d, kList); break;
-    case kAuto: os.EnableControl(d, kList, !os.IsControlChecked(d, kAuto)); break;
+    case kEffects: run.effectsAtCommand = os.Dialogs().IsControlChecked(d, kEffects); break;
+    case kList: run.listAtCommand = os.Dialogs().GetListSelection(d, kList); break;
+    case kAuto: os.Dialogs().EnableControl(d, kList, !os.Dialogs().IsControlChecked(d, kAuto)); break;
     case kClear:
-      run.answers.push_back(os.MessageBox(0, "Clear?", "", platform::kBoxYesNo |
+      run.answers.push_back(os.Dialogs().MessageBox(0, "Clear?", "", platform::kBoxYesNo |
                                                               platform::kBoxIconQuestion |
                                                               platform::kBoxDefaultSecond));
       break;
@@ -74,34 +74,34 @@ void Proc(DialogHandle d, uint32_t message, int32_t id, void* context) {
       // The key-settings window: pump until a key goes down.
       platform::DialogTemplate small;
       small.caption = "Changing Key Settings";
-      DialogHandle k = os.CreateModelessDialog(small, d);
-      os.EnableDialog(d, false);
+      DialogHandle k = os.Dialogs().CreateModelessDialog(small, d);
+      os.Dialogs().EnableDialog(d, false);
       platform::Message m;
       for (int guard = 0; guard < 100000 && run.capturedKey < 0; ++guard) {
-        if (os.PeekMessage(&m)) os.DispatchMessage(m);
+        if (os.Queue().PeekMessage(&m)) os.Windows().DispatchMessage(m);
         uint8_t state[256];
-        os.GetKeyboardState(state);
+        os.Input().GetKeyboardState(state);
         for (int vk = 3; vk < 256; ++vk)
           if (state[vk] & 0x80) {
             run.capturedKey = vk;
-            run.capturedAt = os.TickCount();
+            run.capturedAt = os.Clock().TickCount();
             break;
           }
       }
-      os.EnableDialog(d, true);
-      os.DestroyDialog(k);
+      os.Dialogs().EnableDialog(d, true);
+      os.Dialogs().DestroyDialog(k);
       break;
     }
-    case S_OK: os.EndDialog(d, 42); break;
+    case S_OK: os.Dialogs().EndDialog(d, 42); break;
   }
 }
 
 class DialogTest : public HeadlessTest {
  protected:
   int32_t RunDialog(Session* run) {
-    return Os().RunModalDialog(Template(), 0, Proc, run);
+    return Os().Dialogs().RunModalDialog(Template(), 0, Proc, run);
   }
-  static bool Checked(int32_t id) { return platform::Os().IsControlChecked(hl::TopDialog(), id); }
+  static bool Checked(int32_t id) { return platform::Os().Dialogs().IsControlChecked(hl::TopDialog(), id); }
 };
 
 TEST_F(DialogTest, ScriptedCommandsChangeControlsThenReachTheProcedure) {
@@ -121,32 +121,32 @@ TEST_F(DialogTest, ScriptedCommandsChangeControlsThenReachTheProcedure) {
 }
 
 TEST_F(DialogTest, RadioButtonsClearTheirGroupOnly) {
-  platform::DialogManager& m = Os().Dialogs();
+  platform::DialogManager& m = Os().Dialogs().DialogState();
   DialogHandle d = m.Create(Template(), 0, 0, nullptr, nullptr, false);
-  Os().SetControlChecked(d, kRadio1, true);
-  Os().SetControlChecked(d, kOther0, true);
+  Os().Dialogs().SetControlChecked(d, kRadio1, true);
+  Os().Dialogs().SetControlChecked(d, kOther0, true);
   EXPECT_TRUE(m.Click(d, kRadio2));
-  EXPECT_FALSE(Os().IsControlChecked(d, kRadio1));
-  EXPECT_TRUE(Os().IsControlChecked(d, kRadio2));
-  EXPECT_TRUE(Os().IsControlChecked(d, kOther0));  // another group
+  EXPECT_FALSE(Os().Dialogs().IsControlChecked(d, kRadio1));
+  EXPECT_TRUE(Os().Dialogs().IsControlChecked(d, kRadio2));
+  EXPECT_TRUE(Os().Dialogs().IsControlChecked(d, kOther0));  // another group
   EXPECT_TRUE(m.Check(d, kOther1, true));
-  EXPECT_FALSE(Os().IsControlChecked(d, kOther0));
+  EXPECT_FALSE(Os().Dialogs().IsControlChecked(d, kOther0));
   EXPECT_TRUE(m.Click(d, kEffects));
-  EXPECT_TRUE(Os().IsControlChecked(d, kEffects));
+  EXPECT_TRUE(Os().Dialogs().IsControlChecked(d, kEffects));
   EXPECT_TRUE(m.Click(d, kEffects));  // check boxes toggle
-  EXPECT_FALSE(Os().IsControlChecked(d, kEffects));
+  EXPECT_FALSE(Os().Dialogs().IsControlChecked(d, kEffects));
   EXPECT_FALSE(m.Select(d, kList, 0));  // no items yet
   EXPECT_FALSE(m.Click(d, 4242));
   EXPECT_EQ(m.LastRefusal(), "the dialog \"Preferences\" has no control 4242");
-  Os().EnableControl(d, kEffects, false);
+  Os().Dialogs().EnableControl(d, kEffects, false);
   EXPECT_FALSE(m.Click(d, kEffects));
-  Os().EnableDialog(d, false);
+  Os().Dialogs().EnableDialog(d, false);
   EXPECT_FALSE(m.Click(d, S_OK));
-  EXPECT_EQ(Os().GetControlText(d, S_OK), "OK");
-  Os().SetControlText(d, S_OK, "Done");
-  EXPECT_EQ(Os().GetControlText(d, S_OK), "Done");
+  EXPECT_EQ(Os().Dialogs().GetControlText(d, S_OK), "OK");
+  Os().Dialogs().SetControlText(d, S_OK, "Done");
+  EXPECT_EQ(Os().Dialogs().GetControlText(d, S_OK), "Done");
   m.Destroy(d);
-  EXPECT_EQ(Os().GetControlText(d, S_OK), "");
+  EXPECT_EQ(Os().Dialogs().GetControlText(d, S_OK), "");
 }
 
 TEST_F(DialogTest, DisabledControlsIgnoreScriptedClicks) {
@@ -174,11 +174,11 @@ TEST_F(DialogTest, MessageBoxesTakeScriptedAnswersOrTheirDefault) {
   EXPECT_EQ(RunDialog(&run), 42);
   EXPECT_EQ(run.answers, (std::vector<int32_t>{platform::kAnswerYes, platform::kAnswerNo}));
   Script("");
-  EXPECT_EQ(Os().MessageBox(0, "Clear?", "", platform::kBoxYesNo), platform::kAnswerNo);
-  EXPECT_EQ(Os().MessageBox(0, "Later.", "", platform::kBoxOk), platform::kAnswerOk);
+  EXPECT_EQ(Os().Dialogs().MessageBox(0, "Clear?", "", platform::kBoxYesNo), platform::kAnswerNo);
+  EXPECT_EQ(Os().Dialogs().MessageBox(0, "Later.", "", platform::kBoxOk), platform::kAnswerOk);
   hl::AnswerMessageBox(platform::kAnswerYes);  // does not fit a notice: OK
   testing::internal::CaptureStderr();
-  EXPECT_EQ(Os().MessageBox(0, "Later.", "", platform::kBoxOk), platform::kAnswerOk);
+  EXPECT_EQ(Os().Dialogs().MessageBox(0, "Later.", "", platform::kBoxOk), platform::kAnswerOk);
   testing::internal::GetCapturedStderr();
   ASSERT_EQ(hl::MessageBoxes().size(), 5u);
   EXPECT_EQ(hl::MessageBoxes()[1].answer, platform::kAnswerNo);
@@ -208,7 +208,7 @@ TEST_F(DialogTest, ExhaustedScriptEndsTheDialogAndTheProgram) {
   EXPECT_EQ(Seen(platform::kMsgClose).size(), 1u);
   EXPECT_EQ(Seen(platform::kMsgDestroy).size(), 1u);
   platform::Message m;
-  EXPECT_FALSE(Os().GetMessage(&m));  // the quit message waits for the program's loop
+  EXPECT_FALSE(Os().Queue().GetMessage(&m));  // the quit message waits for the program's loop
   EXPECT_EQ(m.message, uint32_t{platform::kMsgQuit});
 }
 
@@ -233,16 +233,16 @@ struct Nested {
 void InnerProc(DialogHandle d, uint32_t message, int32_t id, void* context) {
   auto& n = *static_cast<Nested*>(context);
   if (message != platform::kDialogCommand) return;
-  n.seen.push_back("inner " + std::to_string(id) + " at " + std::to_string(platform::Os().TickCount()));
-  if (id == S_OK) platform::Os().EndDialog(d, 1);
+  n.seen.push_back("inner " + std::to_string(id) + " at " + std::to_string(platform::Os().Clock().TickCount()));
+  if (id == S_OK) platform::Os().Dialogs().EndDialog(d, 1);
 }
 
 void OuterProc(DialogHandle d, uint32_t message, int32_t id, void* context) {
   auto& n = *static_cast<Nested*>(context);
   if (message != platform::kDialogCommand) return;
-  n.seen.push_back("outer " + std::to_string(id) + " at " + std::to_string(platform::Os().TickCount()));
-  if (id == kKeys) platform::Os().RunModalDialog(Template(), 0, InnerProc, context);
-  if (id == S_OK) platform::Os().EndDialog(d, 2);
+  n.seen.push_back("outer " + std::to_string(id) + " at " + std::to_string(platform::Os().Clock().TickCount()));
+  if (id == kKeys) platform::Os().Dialogs().RunModalDialog(Template(), 0, InnerProc, context);
+  if (id == S_OK) platform::Os().Dialogs().EndDialog(d, 2);
 }
 
 TEST_F(DialogTest, NestedModalDialogsGetTheirOwnCommands) {
@@ -252,7 +252,7 @@ TEST_F(DialogTest, NestedModalDialogsGetTheirOwnCommands) {
          "30 dialog click 1006\n"
          "40 dialog click 1006\n");
   Nested n;
-  EXPECT_EQ(Os().RunModalDialog(Template(), 0, OuterProc, &n), 2);
+  EXPECT_EQ(Os().Dialogs().RunModalDialog(Template(), 0, OuterProc, &n), 2);
   const std::vector<std::string> expected = {"outer 1009 at 10", "inner 1011 at 20",
                                              "inner 1006 at 30", "outer 1011 at 30",
                                              "outer 1006 at 40"};

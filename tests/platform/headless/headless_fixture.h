@@ -34,9 +34,9 @@ class HeadlessTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(platform::headless::Start(options, &error)) << error;
     Log().clear();
-    atom_ = Os().RegisterWindowClass("Recorder", RecordingProc, nullptr);
+    atom_ = Os().Windows().RegisterWindowClass("Recorder", RecordingProc, nullptr);
   }
-  static platform::Platform& Os() { return platform::Os(); }
+  static const platform::Platform& Os() { return platform::Os(); }
 
   // A framed window with the given client size at client origin (x, y).
   platform::WindowHandle FramedWindow(int32_t x, int32_t y, int32_t w, int32_t h,

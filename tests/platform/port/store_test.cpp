@@ -13,7 +13,7 @@
 #include <fstream>
 
 #include "platform/platform.h"
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 #include "support/e2e.h"
 
 namespace fs = std::filesystem;

@@ -65,19 +65,19 @@ struct Seen {
 void KeysProc(DialogHandle d, uint32_t msg, int32_t id, void* context) {
   auto* seen = static_cast<Seen*>(context);
   if (msg == kDialogInit) {
-    Os().SetControlChecked(d, 1, true);
-    Os().SetControlChecked(d, 3, true);
-    for (const char* item : {"First", "Second", "Third"}) Os().AddListItem(d, 4, item);
-    Os().SelectListItem(d, 4, 0);
+    Os().Dialogs().SetControlChecked(d, 1, true);
+    Os().Dialogs().SetControlChecked(d, 3, true);
+    for (const char* item : {"First", "Second", "Third"}) Os().Dialogs().AddListItem(d, 4, item);
+    Os().Dialogs().SelectListItem(d, 4, 0);
     return;
   }
   if (msg != kDialogCommand) return;
   seen->commands.push_back(id);
   if (id == 6) {
-    seen->two = Os().IsControlChecked(d, 2);
-    seen->check = Os().IsControlChecked(d, 3);
-    seen->tune = Os().GetListSelection(d, 4);
-    Os().EndDialog(d, 6);
+    seen->two = Os().Dialogs().IsControlChecked(d, 2);
+    seen->check = Os().Dialogs().IsControlChecked(d, 3);
+    seen->tune = Os().Dialogs().GetListSelection(d, 4);
+    Os().Dialogs().EndDialog(d, 6);
   }
 }
 
@@ -94,7 +94,7 @@ TEST_F(SdlLiveDialogKeys, KeysAloneWorkTheDialogToItsDefaultButton) {
     TapKey(k);
   Seen seen;
   CloseLater guard;
-  EXPECT_EQ(Os().RunModalDialog(KeysDialog(), window, &KeysProc, &seen), 6);
+  EXPECT_EQ(Os().Dialogs().RunModalDialog(KeysDialog(), window, &KeysProc, &seen), 6);
   EXPECT_EQ(seen.commands, (std::vector<int32_t>{2, 3, 4, 5, 6}));
   EXPECT_TRUE(seen.two);
   EXPECT_FALSE(seen.check);
@@ -116,7 +116,7 @@ TEST_F(SdlLiveDialogKeys, MessageBoxesAnswerEnterAndEscape) {
   CloseLater guard;
   for (const Case& c : cases) {
     TapKey(c.key);
-    EXPECT_EQ(Os().MessageBox(window, "Sure?", "", c.type), c.answer) << c.type;
+    EXPECT_EQ(Os().Dialogs().MessageBox(window, "Sure?", "", c.type), c.answer) << c.type;
   }
 }
 

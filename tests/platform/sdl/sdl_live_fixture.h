@@ -23,8 +23,8 @@ namespace platform::live {
 using Clock = std::chrono::steady_clock;
 
 inline intptr_t ClosingProc(WindowHandle w, uint32_t msg, uintptr_t wp, intptr_t lp) {
-  if (msg == kMsgDestroy) Os().PostQuitMessage(0);
-  return Os().DefWindowProc(w, msg, wp, lp);
+  if (msg == kMsgDestroy) Os().Queue().PostQuitMessage(0);
+  return Os().Windows().DefWindowProc(w, msg, wp, lp);
 }
 
 class SdlLiveWindow : public ::testing::Test {
@@ -49,12 +49,12 @@ class SdlLiveWindow : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(Init(options, &error)) << error;
     running = true;
-    atom = Os().RegisterWindowClass("StdWnd", &ClosingProc, nullptr);
+    atom = Os().Windows().RegisterWindowClass("StdWnd", &ClosingProc, nullptr);
     ASSERT_NE(atom, 0u);
-    window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
+    window = Os().Windows().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
     ASSERT_NE(window, 0u);
-    Os().ShowWindow(window, kShowShow);
-    ASSERT_EQ(Os().CreateScreenDevice(&device), S_OK);
+    Os().Windows().ShowWindow(window, kShowShow);
+    ASSERT_EQ(Os().Screen().CreateScreenDevice(&device), S_OK);
   }
   void Stop() {
     if (device) device->Release();
@@ -67,7 +67,7 @@ class SdlLiveWindow : public ::testing::Test {
     auto until = Clock::now() + std::chrono::milliseconds(ms);
     Message m;
     while (Clock::now() < until) {
-      if (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+      if (Os().Queue().PeekMessage(&m)) Os().Windows().DispatchMessage(m);
     }
   }
 

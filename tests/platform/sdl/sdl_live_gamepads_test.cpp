@@ -54,14 +54,14 @@ class SdlLiveGamepads : public SdlLiveWindow {
   }
   static JoystickPosition Read() {
     JoystickPosition p{1, 1, 0xdead};
-    EXPECT_TRUE(Os().JoystickGetPosition(&p));
+    EXPECT_TRUE(Os().Input().JoystickGetPosition(&p));
     return p;
   }
   static bool EscDown() {
     Message m;
-    while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+    while (Os().Queue().PeekMessage(&m)) Os().Windows().DispatchMessage(m);
     uint8_t state[256];
-    Os().GetKeyboardState(state);
+    Os().Input().GetKeyboardState(state);
     return state[27] & 0x80;
   }
   // Starts the backend again, so that it reads its mappings anew.
@@ -86,7 +86,7 @@ void ExpectCentred(const JoystickPosition& p, const char* when) {
 
 TEST_F(SdlLiveGamepads, NothingPluggedInReadsAsAStickAtRest) {
   JoystickCaps caps{7, 7};
-  ASSERT_TRUE(Os().JoystickGetCaps(&caps));
+  ASSERT_TRUE(Os().Input().JoystickGetCaps(&caps));
   EXPECT_EQ(caps.xMin, 0u);
   EXPECT_EQ(caps.xMax, 65535u);
   JoystickPosition p = Read();
@@ -158,9 +158,9 @@ TEST_F(SdlLiveGamepads, StartIsEscapeWhileHeld) {
   bool keyDown = false;
   Message m;
   for (int i = 0; i < 5 && !keyDown; ++i) {
-    while (Os().PeekMessage(&m)) {
+    while (Os().Queue().PeekMessage(&m)) {
       keyDown = keyDown || (m.message == kMsgKeyDown && m.wParam == 27);
-      Os().DispatchMessage(m);
+      Os().Windows().DispatchMessage(m);
     }
   }
   EXPECT_TRUE(keyDown);
@@ -189,7 +189,7 @@ TEST_F(SdlLiveGamepads, UnpluggedMidGameReadsCentredAndAPadPluggedAgainTakesOver
   // The ship stops and the gun is quiet; the game keeps reading.
   ExpectCentred(Read(), "unplugged");
   JoystickCaps caps;
-  EXPECT_TRUE(Os().JoystickGetCaps(&caps));
+  EXPECT_TRUE(Os().Input().JoystickGetCaps(&caps));
 
   SDL_Joystick* again = Plug(true, "pad again");
   ASSERT_NE(again, nullptr);

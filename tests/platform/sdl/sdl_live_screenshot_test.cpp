@@ -62,7 +62,7 @@ class SdlLiveScreenshot : public SdlLiveWindow {
     Options o = LiveOptions();
     o.port.screenshotDir = ShotDir();
     Start(o);
-    ASSERT_TRUE(Os().SetWindowPos(window, 100, 100, 800, 600, 0));
+    ASSERT_TRUE(Os().Windows().SetWindowPos(window, 100, 100, 800, 600, 0));
     ASSERT_EQ(device->CreatePrimarySurface(&primary), S_OK);
     ASSERT_EQ(device->CreateSurface(640, 480, &back), S_OK);
     ASSERT_EQ(device->CreateClipper(&clipper), S_OK);
@@ -88,7 +88,7 @@ class SdlLiveScreenshot : public SdlLiveWindow {
   void Present() {
     device->WaitForVerticalBlank();
     Point origin{80, 60};
-    Os().ClientToScreen(window, &origin);
+    Os().Windows().ClientToScreen(window, &origin);
     primary->Blt({origin.x, origin.y, origin.x + 640, origin.y + 480}, back, {0, 0, 640, 480});
     device->Flush();
   }
@@ -99,13 +99,13 @@ class SdlLiveScreenshot : public SdlLiveWindow {
     std::vector<Message> got;
     Message m;
     for (int idle = 0; idle < 3;) {
-      if (!Os().PeekMessage(&m)) {
+      if (!Os().Queue().PeekMessage(&m)) {
         ++idle;
         continue;
       }
       idle = 0;
       got.push_back(m);
-      Os().DispatchMessage(m);
+      Os().Windows().DispatchMessage(m);
     }
     return got;
   }
@@ -138,7 +138,7 @@ TEST_F(SdlLiveScreenshot, BothKeysWriteTheFrameAndNeitherReachesTheProgram) {
     if (IsKeyMessage(m)) keys.push_back(static_cast<int>(m.wParam));
   EXPECT_EQ(keys, (std::vector<int>{122, 122}));
   uint8_t state[256];
-  Os().GetKeyboardState(state);
+  Os().Input().GetKeyboardState(state);
   EXPECT_EQ(state[44], 0);
   EXPECT_EQ(state[123], 0);
 
@@ -158,14 +158,14 @@ TEST_F(SdlLiveScreenshot, AMessageBoxIsLeftOutAndKeepsNoKeyForTheProgram) {
   PushKey(SDL_SCANCODE_F11, true);
   PushKey(SDL_SCANCODE_F11, false);
   // The box's own loop takes the events.
-  Os().ShowMessageBoxFor(window, "Saving the record", "Zentrova", kBoxOk, 400);
+  Os().Dialogs().ShowMessageBoxFor(window, "Saving the record", "Zentrova", kBoxOk, 400);
   std::vector<fs::path> shots = Shots();
   ASSERT_EQ(shots.size(), 1u);
   EXPECT_TRUE(Decode(shots[0]) == ExpectedRgb()) << "the box or something else is in the picture";
   // Keys pressed over a box reach no window; the snapshot still shows a
   // quick tap once, but never the screenshot key's.
   uint8_t state[256];
-  Os().GetKeyboardState(state);
+  Os().Input().GetKeyboardState(state);
   EXPECT_EQ(state[122], 0x80);
   EXPECT_EQ(state[123], 0);
   std::vector<Message> got = Take();

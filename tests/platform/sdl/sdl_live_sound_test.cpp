@@ -43,7 +43,7 @@ TEST(SdlLiveSound, TheBackendHearsTheServerGoAndOpensItsDeviceAgainWhenItIsBack)
   cleanup.started = true;
 
   SoundDevice* sound = nullptr;
-  ASSERT_EQ(Os().CreateSoundDevice(&sound), S_OK);
+  ASSERT_EQ(Os().Audio().CreateSoundDevice(&sound), S_OK);
   SoundBufferObject* music = nullptr;
   ASSERT_EQ(sound->CreateBuffer(44100, &music), S_OK);
   ASSERT_EQ(music->Play(kPlayLooping), S_OK);
@@ -58,7 +58,7 @@ TEST(SdlLiveSound, TheBackendHearsTheServerGoAndOpensItsDeviceAgainWhenItIsBack)
     return SoundServer::Wait(
         [&] {
           Message m;
-          Os().PeekMessage(&m);
+          Os().Queue().PeekMessage(&m);
           return position() != from;
         },
         limit);

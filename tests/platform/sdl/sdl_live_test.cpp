@@ -37,8 +37,8 @@ std::function<void()> gDuringDialog;
 intptr_t RecordingProc(WindowHandle w, uint32_t msg, uintptr_t wp, intptr_t lp) {
   gSeen.push_back({w, msg, wp, lp});
   if (msg == kMsgTestDuringDialog && gDuringDialog) gDuringDialog();
-  if (msg == kMsgDestroy) Os().PostQuitMessage(0);
-  return Os().DefWindowProc(w, msg, wp, lp);
+  if (msg == kMsgDestroy) Os().Queue().PostQuitMessage(0);
+  return Os().Windows().DefWindowProc(w, msg, wp, lp);
 }
 
 struct Picture {
@@ -118,12 +118,12 @@ class SdlLiveTest : public ::testing::Test {
     ASSERT_TRUE(Init(StartOptions(), &error)) << error;
     started = true;
     gSeen.clear();
-    atom = Os().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
+    atom = Os().Windows().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
     ASSERT_NE(atom, 0);
-    window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
+    window = Os().Windows().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
     ASSERT_NE(window, 0u);
-    Os().ShowWindow(window, kShowShow);
-    ASSERT_EQ(Os().CreateScreenDevice(&device), S_OK);
+    Os().Windows().ShowWindow(window, kShowShow);
+    ASSERT_EQ(Os().Screen().CreateScreenDevice(&device), S_OK);
     ASSERT_EQ(device->CreatePrimarySurface(&primary), S_OK);
     ASSERT_EQ(device->CreateSurface(640, 480, &back), S_OK);
     ASSERT_EQ(device->CreateClipper(&clipper), S_OK);
@@ -159,7 +159,7 @@ class SdlLiveTest : public ::testing::Test {
   void Present() {
     device->WaitForVerticalBlank();
     Point origin;
-    Os().ClientToScreen(window, &origin);
+    Os().Windows().ClientToScreen(window, &origin);
     primary->Blt({origin.x, origin.y, origin.x + 640, origin.y + 480}, back, {0, 0, 640, 480});
     device->Flush();
   }
@@ -167,8 +167,8 @@ class SdlLiveTest : public ::testing::Test {
   bool PumpUntil(uint32_t kind, Message* out) {
     for (int i = 0; i < 2000; ++i) {
       Message m;
-      while (Os().PeekMessage(&m)) {
-        Os().DispatchMessage(m);
+      while (Os().Queue().PeekMessage(&m)) {
+        Os().Windows().DispatchMessage(m);
         if (m.message == kind) {
           *out = m;
           return true;
@@ -192,7 +192,7 @@ TEST_F(SdlLiveTest, WindowShowsTheFrameThroughThePalette) {
   EXPECT_EQ(gSeen.front().message, kMsgSize);
   EXPECT_EQ(gSeen.front().lParam, PackPoint(640, 480));
   Rect client;
-  ASSERT_TRUE(Os().GetClientRect(window, &client));
+  ASSERT_TRUE(Os().Windows().GetClientRect(window, &client));
   EXPECT_EQ(client, (Rect{0, 0, 640, 480}));
   Present();
   Picture pic = Capture("zt_sdl_windowed.png");
@@ -222,12 +222,12 @@ TEST_F(SdlLiveTest, TheFirstFrameDoesNotWaitForOpenGl) {
 }
 
 TEST_F(SdlLiveTest, StretchedModeScalesTheScreenToTheMonitor) {
-  int32_t desktopW = Os().ScreenWidth(), desktopH = Os().ScreenHeight();
+  int32_t desktopW = Os().Windows().ScreenWidth(), desktopH = Os().Windows().ScreenHeight();
   ASSERT_EQ(device->SetDisplayMode(640, 480, 8), S_OK);
-  EXPECT_EQ(Os().ScreenWidth(), 640);
-  EXPECT_EQ(Os().ScreenHeight(), 480);
-  Os().SetWindowStyle(window, 0);
-  Os().SetWindowPos(window, 0, 0, 640, 480, kPosShowWindow);
+  EXPECT_EQ(Os().Windows().ScreenWidth(), 640);
+  EXPECT_EQ(Os().Windows().ScreenHeight(), 480);
+  Os().Windows().SetWindowStyle(window, 0);
+  Os().Windows().SetWindowPos(window, 0, 0, 640, 480, kPosShowWindow);
   // Fill the monitor with the aspect kept; nearest-neighbour keeps the
   // colours pure.
   int vw = desktopW * 480 <= desktopH * 640 ? desktopW : desktopH * 640 / 480;
@@ -240,7 +240,7 @@ TEST_F(SdlLiveTest, StretchedModeScalesTheScreenToTheMonitor) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     for (int i = 0; i < 10; ++i) {
       Message m;
-      while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+      while (Os().Queue().PeekMessage(&m)) Os().Windows().DispatchMessage(m);
       Present();
     }
     pic = Capture("zt_sdl_stretched.png");
@@ -260,27 +260,27 @@ TEST_F(SdlLiveTest, StretchedModeScalesTheScreenToTheMonitor) {
   }
 
   // The pointer put on a screen pixel comes back as that client point.
-  ASSERT_TRUE(Os().SetCursorPos(320, 240));
+  ASSERT_TRUE(Os().Input().SetCursorPos(320, 240));
   Message m;
   ASSERT_TRUE(PumpUntil(kMsgMouseMove, &m));
   EXPECT_EQ(LowWord(m.lParam), 320);
   EXPECT_EQ(HighWord(m.lParam), 240);
 
   ASSERT_EQ(device->RestoreDisplayMode(), S_OK);
-  EXPECT_EQ(Os().ScreenWidth(), desktopW);
+  EXPECT_EQ(Os().Windows().ScreenWidth(), desktopW);
 }
 
 TEST_F(SdlLiveTest, CloseRequestDestroysTheWindowAndQuits) {
   Present();
-  Os().RequestClose();
+  Os().Queue().RequestClose();
   Message m;
   ASSERT_TRUE(PumpUntil(kMsgClose, &m));
   EXPECT_EQ(m.window, window);
   bool sawDestroy = false;
   for (const Message& s : gSeen) sawDestroy |= s.message == kMsgDestroy;
   EXPECT_TRUE(sawDestroy);
-  EXPECT_FALSE(Os().IsWindowVisible(window));
-  EXPECT_FALSE(Os().GetMessage(&m));  // the quit message
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(window));
+  EXPECT_FALSE(Os().Queue().GetMessage(&m));  // the quit message
   EXPECT_EQ(m.message, kMsgQuit);
   window = 0;
 }
@@ -290,20 +290,20 @@ TEST_F(SdlLiveTest, CloseRequestDestroysTheWindowAndQuits) {
 // erase of the background: the game blacks out its client area there, so
 // nothing of an earlier place of the frame stays beside it.
 TEST_F(SdlLiveTest, RepaintsComeAfterAnEraseOfTheBackground) {
-  const int32_t desktopW = Os().ScreenWidth(), desktopH = Os().ScreenHeight();
+  const int32_t desktopW = Os().Windows().ScreenWidth(), desktopH = Os().Windows().ScreenHeight();
   auto pumpFrames = [&](int frames) {
     for (int i = 0; i < frames; ++i) {
       Message m;
-      while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+      while (Os().Queue().PeekMessage(&m)) Os().Windows().DispatchMessage(m);
       Present();
     }
   };
   pumpFrames(10);
-  Os().SetWindowStyle(window, 0);
-  Os().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
+  Os().Windows().SetWindowStyle(window, 0);
+  Os().Windows().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
   pumpFrames(30);
-  Os().SetWindowStyle(window, kStyleCaption | kStyleVisible);
-  Os().SetWindowPos(window, 100, 100, 640, 480, kPosShowWindow);
+  Os().Windows().SetWindowStyle(window, kStyleCaption | kStyleVisible);
+  Os().Windows().SetWindowPos(window, 100, 100, 640, 480, kPosShowWindow);
   pumpFrames(30);
 
   int paints = 0;
@@ -324,9 +324,9 @@ std::vector<Message> Drain() {
   std::vector<Message> out;
   Message m;
   for (int i = 0; i < 5; ++i) {
-    while (Os().PeekMessage(&m)) {
+    while (Os().Queue().PeekMessage(&m)) {
       out.push_back(m);
-      Os().DispatchMessage(m);
+      Os().Windows().DispatchMessage(m);
     }
   }
   return out;
@@ -358,7 +358,7 @@ TEST_F(SdlLiveTest, KeysBecomeMessagesAndTheSnapshot) {
   PushKey(SDL_SCANCODE_A, true);
   std::vector<Message> got = Drain();
   uint8_t state[256];
-  Os().GetKeyboardState(state);
+  Os().Input().GetKeyboardState(state);
   EXPECT_EQ(state[65], 0x80);
   PushKey(SDL_SCANCODE_A, false);
   // Alt+Enter: every key while Alt is held is a system key; the window
@@ -368,10 +368,10 @@ TEST_F(SdlLiveTest, KeysBecomeMessagesAndTheSnapshot) {
   PushKey(SDL_SCANCODE_RETURN, false);
   std::vector<Message> more = Drain();
   got.insert(got.end(), more.begin(), more.end());
-  Os().GetKeyboardState(state);
+  Os().Input().GetKeyboardState(state);
   EXPECT_EQ(state[18], 0x80);
   EXPECT_EQ(state[13], 0x80);  // tapped since the last look: shown once
-  Os().GetKeyboardState(state);
+  Os().Input().GetKeyboardState(state);
   EXPECT_EQ(state[18], 0x80);
   EXPECT_EQ(state[13], 0);
   PushKey(SDL_SCANCODE_RALT, false);
@@ -390,10 +390,10 @@ TEST_F(SdlLiveTest, KeysBecomeMessagesAndTheSnapshot) {
                             {kMsgSysKeyDown, 13}, {kMsgSysKeyUp, 13}, {kMsgSysKeyUp, 18},
                             {kMsgSysKeyDown, 18}, {kMsgSysKeyDown, 13}, {kMsgSysKeyUp, 18},
                             {kMsgSysKeyUp, 13}, {kMsgKeyDown, 13}, {kMsgKeyUp, 13}}));
-  Os().GetKeyboardState(state);  // the taps since the last look
+  Os().Input().GetKeyboardState(state);  // the taps since the last look
   EXPECT_EQ(state[18], 0x80);
   EXPECT_EQ(state[13], 0x80);
-  Os().GetKeyboardState(state);
+  Os().Input().GetKeyboardState(state);
   EXPECT_EQ(state[18], 0);
   EXPECT_EQ(state[13], 0);
 }
@@ -422,10 +422,10 @@ TEST_F(SdlLiveTest, MouseBecomesClientMessagesAndButtonCodes) {
   EXPECT_EQ(mouse[1].message, kMsgLButtonDown);
   EXPECT_EQ(mouse[1].lParam, PackPoint(11, 21));
   uint8_t state[256];
-  Os().GetKeyboardState(state);
+  Os().Input().GetKeyboardState(state);
   EXPECT_EQ(state[1], 0x80);
   Point p;
-  Os().GetCursorPos(&p);
+  Os().Input().GetCursorPos(&p);
   EXPECT_EQ(p, (Point{100 + 10, 100 + 20}));
 }
 
@@ -438,9 +438,9 @@ TEST_F(SdlLiveTest, SignalsAskTheWindowToClose) {
     ASSERT_TRUE(PumpUntil(kMsgClose, &m)) << sig;
     EXPECT_EQ(m.window, window);
     // The window is gone; a new one for the next signal.
-    window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
+    window = Os().Windows().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
     ASSERT_NE(window, 0u);
-    while (Os().PeekMessage(&m)) {
+    while (Os().Queue().PeekMessage(&m)) {
     }
   }
 }
@@ -459,14 +459,14 @@ TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyFramesOfPlay) {
   auto start = std::chrono::steady_clock::now();
   std::string error;
   ASSERT_TRUE(Init(options, &error)) << error;
-  atom = Os().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
-  window = Os().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
-  ASSERT_EQ(Os().CreateScreenDevice(&device), S_OK);
+  atom = Os().Windows().RegisterWindowClass("StdWnd", &RecordingProc, nullptr);
+  window = Os().Windows().CreateWindow(0, atom, "live", kStyleCaption, 100, 100, 640, 480);
+  ASSERT_EQ(Os().Screen().CreateScreenDevice(&device), S_OK);
   Message m;
   bool closed = false;
   int blanks = 0;
   while (!closed && blanks < 100) {
-    while (Os().PeekMessage(&m)) closed |= m.message == kMsgClose;
+    while (Os().Queue().PeekMessage(&m)) closed |= m.message == kMsgClose;
     if (!closed) {
       device->WaitForVerticalBlank();
       ++blanks;
@@ -479,7 +479,7 @@ TEST_F(SdlLiveTest, MaxFramesClosesAfterThatManyFramesOfPlay) {
 
 TEST_F(SdlLiveTest, SoundPlaysOnTheDummyDevice) {
   SoundDevice* sound = nullptr;
-  ASSERT_EQ(Os().CreateSoundDevice(&sound), S_OK);
+  ASSERT_EQ(Os().Audio().CreateSoundDevice(&sound), S_OK);
   SoundBufferObject* buffer = nullptr;
   ASSERT_EQ(sound->CreateBuffer(44100, &buffer), S_OK);
   void *a = nullptr, *b = nullptr;
@@ -543,12 +543,12 @@ DialogHandle gDialog = 0;
 void TestDialogProc(DialogHandle d, uint32_t msg, int32_t, void*) {
   if (msg != kDialogInit) return;
   gDialog = d;
-  Os().SetControlChecked(d, 1, true);
-  Os().SetControlChecked(d, 3, true);
-  for (const char* item : {"Mouse", "Keyboard", "Joystick"}) Os().AddListItem(d, 4, item);
-  Os().SelectListItem(d, 4, 1);
-  Os().AddListItem(d, 5, "First tune");
-  Os().SelectListItem(d, 5, 0);
+  Os().Dialogs().SetControlChecked(d, 1, true);
+  Os().Dialogs().SetControlChecked(d, 3, true);
+  for (const char* item : {"Mouse", "Keyboard", "Joystick"}) Os().Dialogs().AddListItem(d, 4, item);
+  Os().Dialogs().SelectListItem(d, 4, 1);
+  Os().Dialogs().AddListItem(d, 5, "First tune");
+  Os().Dialogs().SelectListItem(d, 5, 0);
 }
 
 TEST_F(SdlLiveTest, ModalDialogIsDrawnOverTheFrameAndEndsWithItsResult) {
@@ -557,10 +557,10 @@ TEST_F(SdlLiveTest, ModalDialogIsDrawnOverTheFrameAndEndsWithItsResult) {
   Picture shown;
   gDuringDialog = [&] {
     shown = Capture("zt_sdl_dialog.png");
-    Os().EndDialog(gDialog, 42);
+    Os().Dialogs().EndDialog(gDialog, 42);
   };
-  Os().PostMessage({window, kMsgTestDuringDialog, 0, 0});
-  EXPECT_EQ(Os().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), 42);
+  Os().Queue().PostMessage({window, kMsgTestDuringDialog, 0, 0});
+  EXPECT_EQ(Os().Dialogs().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), 42);
   gDuringDialog = nullptr;
   ASSERT_EQ(shown.width, 640);
   // 200 x 120 units are 300 x 195 px plus the caption, centred: the frame
@@ -578,7 +578,7 @@ TEST_F(SdlLiveTest, ModalDialogIsDrawnOverTheFrameAndEndsWithItsResult) {
   EXPECT_EQ(outside, 0);
   // The controls' state came from the procedure and stays readable until the
   // dialog is gone; after that nothing of it is left.
-  EXPECT_FALSE(Os().IsControlChecked(gDialog, 3));
+  EXPECT_FALSE(Os().Dialogs().IsControlChecked(gDialog, 3));
 }
 
 TEST_F(SdlLiveTest, ListShowsEveryItemItsRectangleHolds) {
@@ -590,10 +590,10 @@ TEST_F(SdlLiveTest, ListShowsEveryItemItsRectangleHolds) {
     // A few frames, so that a scroll bar sized from an earlier frame's
     // content would be up by the last one.
     for (int i = 0; i < 3; ++i) shown = Capture("zt_sdl_list.png");
-    Os().EndDialog(gDialog, 1);
+    Os().Dialogs().EndDialog(gDialog, 1);
   };
-  Os().PostMessage({window, kMsgTestDuringDialog, 0, 0});
-  EXPECT_EQ(Os().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), 1);
+  Os().Queue().PostMessage({window, kMsgTestDuringDialog, 0, 0});
+  EXPECT_EQ(Os().Dialogs().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), 1);
   gDuringDialog = nullptr;
   ASSERT_EQ(shown.width, 640);
 
@@ -634,15 +634,15 @@ TEST_F(SdlLiveTest, ListShowsEveryItemItsRectangleHolds) {
 TEST_F(SdlLiveTest, ClosingWhileADialogRunsEndsItAndThenTheProgram) {
   Present();
   gDuringDialog = [&] {
-    Os().RequestClose();
+    Os().Queue().RequestClose();
     // A message box opened now is answered No once the close goes through.
-    EXPECT_EQ(Os().MessageBox(window, "Really?", "", kBoxYesNo | kBoxIconQuestion), kAnswerNo);
+    EXPECT_EQ(Os().Dialogs().MessageBox(window, "Really?", "", kBoxYesNo | kBoxIconQuestion), kAnswerNo);
   };
-  Os().PostMessage({window, kMsgTestDuringDialog, 0, 0});
-  EXPECT_EQ(Os().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), -1);
+  Os().Queue().PostMessage({window, kMsgTestDuringDialog, 0, 0});
+  EXPECT_EQ(Os().Dialogs().RunModalDialog(TestDialog(), window, &TestDialogProc, nullptr), -1);
   gDuringDialog = nullptr;
   Message m;
-  EXPECT_FALSE(Os().GetMessage(&m));
+  EXPECT_FALSE(Os().Queue().GetMessage(&m));
   EXPECT_EQ(m.message, kMsgQuit);
   window = 0;
 }
@@ -657,7 +657,7 @@ TEST_F(SdlLiveTest, NothingIsPresentedWhileTheTitleWaits) {
   int polls = 0;
   Message m;
   while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(300)) {
-    while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+    while (Os().Queue().PeekMessage(&m)) Os().Windows().DispatchMessage(m);
     ++polls;
   }
   EXPECT_EQ(sdl::PresentedFrameCount(), shown);
@@ -763,9 +763,9 @@ TEST_F(SdlLiveTest, AnExposureIsPresentedOnce) {
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
     Message m;
     while (std::chrono::steady_clock::now() < until) {
-      if (!Os().PeekMessage(&m)) continue;
+      if (!Os().Queue().PeekMessage(&m)) continue;
       if (m.message == kMsgPaint && paintPresents) Present();
-      Os().DispatchMessage(m);
+      Os().Windows().DispatchMessage(m);
     }
     EXPECT_EQ(sdl::PresentedFrameCount() - before, 1) << "paint presents: " << paintPresents;
   }
@@ -780,10 +780,10 @@ class SdlLiveScaledTest : public SdlLiveTest {
 };
 
 TEST_F(SdlLiveScaledTest, FullScreenShowsTheFrameAtTwiceItsSizeCentred) {
-  ASSERT_EQ(Os().ScreenWidth(), 640);
-  ASSERT_EQ(Os().ScreenHeight(), 512);
-  Os().SetWindowStyle(window, 0);
-  Os().SetWindowPos(window, 0, 0, 640, 512, kPosShowWindow);
+  ASSERT_EQ(Os().Windows().ScreenWidth(), 640);
+  ASSERT_EQ(Os().Windows().ScreenHeight(), 512);
+  Os().Windows().SetWindowStyle(window, 0);
+  Os().Windows().SetWindowPos(window, 0, 0, 640, 512, kPosShowWindow);
   auto presentCentred = [&] {
     device->WaitForVerticalBlank();
     primary->Blt({0, 16, 640, 496}, back, {0, 0, 640, 480});
@@ -793,7 +793,7 @@ TEST_F(SdlLiveScaledTest, FullScreenShowsTheFrameAtTwiceItsSizeCentred) {
   for (int attempt = 0; attempt < 20; ++attempt) {
     for (int i = 0; i < 10; ++i) {
       Message m;
-      while (Os().PeekMessage(&m)) Os().DispatchMessage(m);
+      while (Os().Queue().PeekMessage(&m)) Os().Windows().DispatchMessage(m);
       presentCentred();
     }
     pic = Capture("zt_sdl_scaled.png");
@@ -826,7 +826,7 @@ TEST_F(SdlLiveScaledTest, FullScreenShowsTheFrameAtTwiceItsSizeCentred) {
     if (m.message == kMsgMouseMove) last = m;
   EXPECT_EQ(last.lParam, PackPoint(100, 50));
   Point p;
-  Os().GetCursorPos(&p);
+  Os().Input().GetCursorPos(&p);
   EXPECT_EQ(p, (Point{100, 50}));
 }
 

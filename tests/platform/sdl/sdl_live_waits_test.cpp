@@ -55,12 +55,12 @@ void KeyCaptureProc(DialogHandle, uint32_t msg, int32_t, void*) {
   auto until = Clock::now() + std::chrono::seconds(3);
   Message m;
   while (Clock::now() < until) {
-    if (!Os().PeekMessage(&m)) continue;
+    if (!Os().Queue().PeekMessage(&m)) continue;
     if (m.message == kMsgQuit) {
       gCaptureSawQuit = true;
       return;
     }
-    Os().DispatchMessage(m);
+    Os().Windows().DispatchMessage(m);
   }
 }
 
@@ -92,13 +92,13 @@ TEST_F(SdlLiveWaits, ASignalEndsTheKeyCaptureAndTheDialogAroundIt) {
     auto t = Clock::now();
     {
       LaterSignal watchdog(SIGINT, 2500);
-      EXPECT_EQ(Os().RunModalDialog(KeysDialog(), window, &KeyCaptureProc, nullptr), -1);
+      EXPECT_EQ(Os().Dialogs().RunModalDialog(KeysDialog(), window, &KeyCaptureProc, nullptr), -1);
     }
     EXPECT_LT(SecondsSince(t), 2.0);
     EXPECT_TRUE(gCaptureSawQuit);
     // The program's own loop, after the dialog: quitting, not waiting.
     Message m;
-    EXPECT_FALSE(Os().GetMessage(&m));
+    EXPECT_FALSE(Os().Queue().GetMessage(&m));
     EXPECT_EQ(m.message, kMsgQuit);
     Stop();
   }
@@ -111,12 +111,12 @@ TEST_F(SdlLiveWaits, ASignalAnswersAMessageBoxAndEndsTheProgram) {
     auto t = Clock::now();
     {
       LaterSignal later(sig, 200);
-      EXPECT_EQ(Os().MessageBox(window, "Quit the game?", "", kBoxYesNo | kBoxIconQuestion),
+      EXPECT_EQ(Os().Dialogs().MessageBox(window, "Quit the game?", "", kBoxYesNo | kBoxIconQuestion),
                 kAnswerNo);
     }
     EXPECT_LT(SecondsSince(t), 2.0);
     Message m;
-    EXPECT_FALSE(Os().GetMessage(&m));
+    EXPECT_FALSE(Os().Queue().GetMessage(&m));
     Stop();
   }
 }
@@ -129,9 +129,9 @@ TEST_F(SdlLiveWaits, ASignalEndsTheWaitInTheBackground) {
     auto t = Clock::now();
     Message m;
     bool closed = false;
-    while (SecondsSince(t) < 3 && Os().GetMessage(&m)) {
+    while (SecondsSince(t) < 3 && Os().Queue().GetMessage(&m)) {
       closed |= m.message == kMsgClose && m.window == window;
-      Os().DispatchMessage(m);
+      Os().Windows().DispatchMessage(m);
     }
     EXPECT_TRUE(closed);
     EXPECT_EQ(m.message, kMsgQuit);
@@ -148,9 +148,9 @@ TEST_F(SdlLiveWaits, MaxFramesEndsARunThatWaitsForNoBlank) {
   // As on the title screen: only events, never a vertical blank.
   Message m;
   bool closed = false;
-  while (SecondsSince(started) < 4 && Os().GetMessage(&m)) {
+  while (SecondsSince(started) < 4 && Os().Queue().GetMessage(&m)) {
     closed |= m.message == kMsgClose;
-    Os().DispatchMessage(m);
+    Os().Windows().DispatchMessage(m);
   }
   EXPECT_TRUE(closed);
   double seconds = SecondsSince(started);

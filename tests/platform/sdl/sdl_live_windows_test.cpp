@@ -53,7 +53,7 @@ class SdlLiveWindowOps : public SdlLiveWindow {
   std::vector<uint32_t> Queued(WindowHandle w) {
     std::vector<uint32_t> codes;
     Message m;
-    while (Os().PeekMessage(&m))
+    while (Os().Queue().PeekMessage(&m))
       if (m.window == w) codes.push_back(m.message);
     return codes;
   }
@@ -64,15 +64,15 @@ class SdlLiveWindowOps : public SdlLiveWindow {
   }
   // Replaces the fixture's window with one of RecordingProc's class.
   WindowHandle RecordedWindow(int32_t x, int32_t y, int32_t w, int32_t h) {
-    Os().DestroyWindow(window);
+    Os().Windows().DestroyWindow(window);
     window = 0;
     Message m;
-    while (Os().PeekMessage(&m)) {
+    while (Os().Queue().PeekMessage(&m)) {
     }  // the quit the old window's going asked for
-    ClassAtom recorded = Os().RegisterWindowClass("Recorded", &RecordingProc, nullptr);
+    ClassAtom recorded = Os().Windows().RegisterWindowClass("Recorded", &RecordingProc, nullptr);
     EXPECT_NE(recorded, 0u);
     gHandled.clear();
-    return Os().CreateWindow(0, recorded, "recorded", kStyleCaption, x, y, w, h);
+    return Os().Windows().CreateWindow(0, recorded, "recorded", kStyleCaption, x, y, w, h);
   }
 };
 
@@ -81,72 +81,72 @@ TEST_F(SdlLiveWindowOps, OperationsOnAWindowThatIsNotThereFail) {
   Rect r{};
   Point p{};
   const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
-      {"show", [&] { return Os().ShowWindow(gone, kShowShow); }},
-      {"style", [&] { return Os().SetWindowStyle(gone, kStyleCaption); }},
-      {"place", [&] { return Os().SetWindowPos(gone, 0, 0, 10, 10, 0); }},
-      {"outer rectangle", [&] { return Os().GetWindowRect(gone, &r); }},
-      {"client rectangle", [&] { return Os().GetClientRect(gone, &r); }},
-      {"client to screen", [&] { return Os().ClientToScreen(gone, &p); }},
-      {"title", [&] { return Os().SetWindowTitle(gone, "x"); }},
-      {"activate", [&] { return Os().ActivateWindow(gone); }},
-      {"destroy", [&] { return Os().DestroyWindow(gone); }},
+      {"show", [&] { return Os().Windows().ShowWindow(gone, kShowShow); }},
+      {"style", [&] { return Os().Windows().SetWindowStyle(gone, kStyleCaption); }},
+      {"place", [&] { return Os().Windows().SetWindowPos(gone, 0, 0, 10, 10, 0); }},
+      {"outer rectangle", [&] { return Os().Windows().GetWindowRect(gone, &r); }},
+      {"client rectangle", [&] { return Os().Windows().GetClientRect(gone, &r); }},
+      {"client to screen", [&] { return Os().Windows().ClientToScreen(gone, &p); }},
+      {"title", [&] { return Os().Windows().SetWindowTitle(gone, "x"); }},
+      {"activate", [&] { return Os().Windows().ActivateWindow(gone); }},
+      {"destroy", [&] { return Os().Windows().DestroyWindow(gone); }},
   };
   for (const auto& [name, call] : cases) EXPECT_FALSE(call()) << name;
-  EXPECT_FALSE(Os().IsWindowVisible(gone));
-  EXPECT_EQ(Os().GetWindowStyle(gone), 0u);
-  EXPECT_EQ(Os().GetWindowTitle(gone), "");
-  EXPECT_EQ(Os().GetWindowData(gone), nullptr);
-  EXPECT_EQ(Os().GetWindowTitle(window), "live") << "the real window is untouched";
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(gone));
+  EXPECT_EQ(Os().Windows().GetWindowStyle(gone), 0u);
+  EXPECT_EQ(Os().Windows().GetWindowTitle(gone), "");
+  EXPECT_EQ(Os().Windows().GetWindowData(gone), nullptr);
+  EXPECT_EQ(Os().Windows().GetWindowTitle(window), "live") << "the real window is untouched";
 }
 
 TEST_F(SdlLiveWindowOps, ThereIsOneWindowAndItNeedsARegisteredClass) {
-  EXPECT_EQ(Os().CreateWindow(0, atom, "second", kStyleCaption, 0, 0, 320, 200), 0u);
-  EXPECT_EQ(Os().RegisterWindowClass("", &ClosingProc, nullptr), 0u);
-  EXPECT_FALSE(Os().UnregisterWindowClass(atom)) << "a class in use stays";
-  ASSERT_TRUE(Os().DestroyWindow(window));
+  EXPECT_EQ(Os().Windows().CreateWindow(0, atom, "second", kStyleCaption, 0, 0, 320, 200), 0u);
+  EXPECT_EQ(Os().Windows().RegisterWindowClass("", &ClosingProc, nullptr), 0u);
+  EXPECT_FALSE(Os().Windows().UnregisterWindowClass(atom)) << "a class in use stays";
+  ASSERT_TRUE(Os().Windows().DestroyWindow(window));
   window = 0;
-  EXPECT_EQ(Os().CreateWindow(0, static_cast<ClassAtom>(atom + 77), "x", 0, 0, 0, 10, 10), 0u);
-  EXPECT_TRUE(Os().UnregisterWindowClass(atom));
-  EXPECT_EQ(Os().CreateWindow(0, atom, "x", 0, 0, 0, 10, 10), 0u) << "its class is gone";
+  EXPECT_EQ(Os().Windows().CreateWindow(0, static_cast<ClassAtom>(atom + 77), "x", 0, 0, 0, 10, 10), 0u);
+  EXPECT_TRUE(Os().Windows().UnregisterWindowClass(atom));
+  EXPECT_EQ(Os().Windows().CreateWindow(0, atom, "x", 0, 0, 0, 10, 10), 0u) << "its class is gone";
 }
 
 TEST_F(SdlLiveWindowOps, TitleAndDataReachTheServerAndComeBack) {
-  ASSERT_TRUE(Os().SetWindowTitle(window, "Zentrova - paused"));
-  EXPECT_EQ(Os().GetWindowTitle(window), "Zentrova - paused");
+  ASSERT_TRUE(Os().Windows().SetWindowTitle(window, "Zentrova - paused"));
+  EXPECT_EQ(Os().Windows().GetWindowTitle(window), "Zentrova - paused");
   EXPECT_EQ(XTitle(), "Zentrova - paused");
-  ASSERT_TRUE(Os().SetWindowTitle(window, nullptr));
-  EXPECT_EQ(Os().GetWindowTitle(window), "");
+  ASSERT_TRUE(Os().Windows().SetWindowTitle(window, nullptr));
+  EXPECT_EQ(Os().Windows().GetWindowTitle(window), "");
 
   int payload = 7;
-  Os().SetWindowData(window, &payload);
-  EXPECT_EQ(Os().GetWindowData(window), &payload);
+  Os().Windows().SetWindowData(window, &payload);
+  EXPECT_EQ(Os().Windows().GetWindowData(window), &payload);
 }
 
 TEST_F(SdlLiveWindowOps, HidingAndShowingFollowTheServerAndAskForAPaint) {
   Pump(100);
   ASSERT_EQ(XMapState(), IsViewable);
-  EXPECT_TRUE(Os().ShowWindow(window, kShowHide)) << "it was visible";
-  EXPECT_FALSE(Os().IsWindowVisible(window));
-  EXPECT_EQ(Os().GetWindowStyle(window) & kStyleVisible, 0u);
+  EXPECT_TRUE(Os().Windows().ShowWindow(window, kShowHide)) << "it was visible";
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(window));
+  EXPECT_EQ(Os().Windows().GetWindowStyle(window) & kStyleVisible, 0u);
   EXPECT_EQ(XMapState(), IsUnmapped);
   Queued(window);
 
-  EXPECT_FALSE(Os().ShowWindow(window, kShowShow)) << "it was hidden";
-  EXPECT_TRUE(Os().IsWindowVisible(window));
-  EXPECT_NE(Os().GetWindowStyle(window) & kStyleVisible, 0u);
+  EXPECT_FALSE(Os().Windows().ShowWindow(window, kShowShow)) << "it was hidden";
+  EXPECT_TRUE(Os().Windows().IsWindowVisible(window));
+  EXPECT_NE(Os().Windows().GetWindowStyle(window) & kStyleVisible, 0u);
   EXPECT_EQ(XMapState(), IsViewable);
   const std::vector<uint32_t> queued = Queued(window);
   EXPECT_NE(std::find(queued.begin(), queued.end(), uint32_t{kMsgPaint}), queued.end());
 }
 
 TEST_F(SdlLiveWindowOps, StyleKeepsWhatTheProgramSetAndShowsOnTheVisibleBit) {
-  ASSERT_TRUE(Os().ShowWindow(window, kShowHide));
-  ASSERT_TRUE(Os().SetWindowStyle(window, kStyleCaption | kStyleSysMenu | kStyleMaximize));
-  EXPECT_EQ(Os().GetWindowStyle(window), kStyleCaption | kStyleSysMenu)
+  ASSERT_TRUE(Os().Windows().ShowWindow(window, kShowHide));
+  ASSERT_TRUE(Os().Windows().SetWindowStyle(window, kStyleCaption | kStyleSysMenu | kStyleMaximize));
+  EXPECT_EQ(Os().Windows().GetWindowStyle(window), kStyleCaption | kStyleSysMenu)
       << "the maximized bit is reported, never taken";
-  EXPECT_FALSE(Os().IsWindowVisible(window));
-  ASSERT_TRUE(Os().SetWindowStyle(window, kStyleCaption | kStyleVisible));
-  EXPECT_TRUE(Os().IsWindowVisible(window));
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(window));
+  ASSERT_TRUE(Os().Windows().SetWindowStyle(window, kStyleCaption | kStyleVisible));
+  EXPECT_TRUE(Os().Windows().IsWindowVisible(window));
   EXPECT_EQ(XMapState(), IsViewable);
 }
 
@@ -154,21 +154,21 @@ TEST_F(SdlLiveWindowOps, PlacingAndSizingMoveTheClientAreaAndTellTheWindow) {
   const WindowHandle w = RecordedWindow(100, 100, 640, 480);
   ASSERT_NE(w, 0u);
   EXPECT_TRUE(Handled(kMsgSize)) << "creation tells the window its size";
-  Os().ShowWindow(w, kShowShow);
+  Os().Windows().ShowWindow(w, kShowShow);
   Pump(200);
   gHandled.clear();
 
-  ASSERT_TRUE(Os().SetWindowPos(w, 40, 60, 320, 240, 0));
+  ASSERT_TRUE(Os().Windows().SetWindowPos(w, 40, 60, 320, 240, 0));
   Pump(300);
   Rect outer{}, client{};
-  ASSERT_TRUE(Os().GetWindowRect(w, &outer));
-  ASSERT_TRUE(Os().GetClientRect(w, &client));
+  ASSERT_TRUE(Os().Windows().GetWindowRect(w, &outer));
+  ASSERT_TRUE(Os().Windows().GetClientRect(w, &client));
   EXPECT_EQ(outer.left, 40);
   EXPECT_EQ(outer.top, 60);
   EXPECT_EQ(client.right, 320);
   EXPECT_EQ(client.bottom, 240);
   Point p{5, 7};
-  ASSERT_TRUE(Os().ClientToScreen(w, &p));
+  ASSERT_TRUE(Os().Windows().ClientToScreen(w, &p));
   EXPECT_EQ(p.x, 45);
   EXPECT_EQ(p.y, 67);
   ASSERT_TRUE(Handled(kMsgSize));
@@ -180,7 +180,7 @@ TEST_F(SdlLiveWindowOps, PlacingAndSizingMoveTheClientAreaAndTellTheWindow) {
   EXPECT_EQ(server.Height(), 240);
 
   gHandled.clear();
-  ASSERT_TRUE(Os().SetWindowPos(w, 50, 70, 320, 240, 0));
+  ASSERT_TRUE(Os().Windows().SetWindowPos(w, 50, 70, 320, 240, 0));
   EXPECT_FALSE(Handled(kMsgSize)) << "a move alone is no new size";
   window = w;
 }
@@ -189,9 +189,9 @@ TEST_F(SdlLiveWindowOps, AWindowLeftToTheWindowLayerIsCentredOnTheScreen) {
   const WindowHandle w = RecordedWindow(kDefaultPosition, kDefaultPosition, 640, 480);
   ASSERT_NE(w, 0u);
   Rect outer{};
-  ASSERT_TRUE(Os().GetWindowRect(w, &outer));
-  EXPECT_EQ(outer.left, (Os().ScreenWidth() - 640) / 2);
-  EXPECT_EQ(outer.top, (Os().ScreenHeight() - 480) / 2);
+  ASSERT_TRUE(Os().Windows().GetWindowRect(w, &outer));
+  EXPECT_EQ(outer.left, (Os().Windows().ScreenWidth() - 640) / 2);
+  EXPECT_EQ(outer.top, (Os().Windows().ScreenHeight() - 480) / 2);
   EXPECT_EQ(outer.Width(), 640);
   window = w;
 }
@@ -199,15 +199,15 @@ TEST_F(SdlLiveWindowOps, AWindowLeftToTheWindowLayerIsCentredOnTheScreen) {
 TEST_F(SdlLiveWindowOps, DestroyingTellsTheWindowAndDropsWhatWasQueuedForIt) {
   const WindowHandle w = RecordedWindow(100, 100, 640, 480);
   ASSERT_NE(w, 0u);
-  Os().ShowWindow(w, kShowShow);
-  Os().PostMessage({w, kMsgPaint, 0, 0});
-  Os().PostMessage({w, kMsgSize, 0, 0});
-  ASSERT_TRUE(Os().DestroyWindow(w));
+  Os().Windows().ShowWindow(w, kShowShow);
+  Os().Queue().PostMessage({w, kMsgPaint, 0, 0});
+  Os().Queue().PostMessage({w, kMsgSize, 0, 0});
+  ASSERT_TRUE(Os().Windows().DestroyWindow(w));
   EXPECT_TRUE(Handled(kMsgDestroy));
-  EXPECT_FALSE(Os().IsWindowVisible(w));
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(w));
   Message m;
   bool quit = false;
-  while (Os().PeekMessage(&m)) {
+  while (Os().Queue().PeekMessage(&m)) {
     EXPECT_NE(m.window, w) << "message " << m.message << " outlived its window";
     quit = quit || m.message == kMsgQuit;
   }

@@ -59,30 +59,30 @@ class SdlLiveWm : public SdlLiveWindow {
 };
 
 TEST_F(SdlLiveWm, FullScreenIsTheWindowManagersStateAndLeavesTheClientWhereItWas) {
-  int32_t desktopW = Os().ScreenWidth(), desktopH = Os().ScreenHeight();
+  int32_t desktopW = Os().Windows().ScreenWidth(), desktopH = Os().Windows().ScreenHeight();
   Settle();
   Rect windowed{100, 100, 740, 580};
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
-    Os().SetWindowStyle(window, 0);
-    Os().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
+    Os().Windows().SetWindowStyle(window, 0);
+    Os().Windows().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
     Settle();
     EXPECT_TRUE(FullScreenState());
     EXPECT_EQ(XClientRect(), (Rect{0, 0, desktopW, desktopH}));
 
-    Os().SetWindowStyle(window, kStyleCaption);
-    Os().SetWindowPos(window, 100, 100, 640, 480, kPosShowWindow);
+    Os().Windows().SetWindowStyle(window, kStyleCaption);
+    Os().Windows().SetWindowPos(window, 100, 100, 640, 480, kPosShowWindow);
     Settle();
     EXPECT_FALSE(FullScreenState());
     EXPECT_EQ(XClientRect(), windowed);
     Rect outer;
-    ASSERT_TRUE(Os().GetWindowRect(window, &outer));
+    ASSERT_TRUE(Os().Windows().GetWindowRect(window, &outer));
     EXPECT_EQ(outer, windowed);
   }
 }
 
 TEST_F(SdlLiveWm, ThePointerIsHeldToTheClipRectangleInEveryMode) {
-  int32_t desktopW = Os().ScreenWidth(), desktopH = Os().ScreenHeight();
+  int32_t desktopW = Os().Windows().ScreenWidth(), desktopH = Os().Windows().ScreenHeight();
   // The stretched mode's view of 640 x 480 on the monitor, aspect kept.
   int vw = desktopW * 480 <= desktopH * 640 ? desktopW : desktopH * 640 / 480;
   int vh = vw * 480 / 640;
@@ -107,24 +107,24 @@ TEST_F(SdlLiveWm, ThePointerIsHeldToTheClipRectangleInEveryMode) {
     SCOPED_TRACE(c.name);
     switch (c.mode) {
       case kWindow:
-        Os().SetWindowStyle(window, kStyleCaption);
-        Os().SetWindowPos(window, 100, 100, 640, 480, kPosShowWindow);
+        Os().Windows().SetWindowStyle(window, kStyleCaption);
+        Os().Windows().SetWindowPos(window, 100, 100, 640, 480, kPosShowWindow);
         break;
       case kFullScreen:
-        Os().SetWindowStyle(window, 0);
-        Os().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
+        Os().Windows().SetWindowStyle(window, 0);
+        Os().Windows().SetWindowPos(window, 0, 0, desktopW, desktopH, kPosShowWindow);
         break;
       case kStretched:
         ASSERT_EQ(device->SetDisplayMode(640, 480, 8), S_OK);
-        Os().SetWindowStyle(window, 0);
-        Os().SetWindowPos(window, 0, 0, 640, 480, kPosShowWindow);
+        Os().Windows().SetWindowStyle(window, 0);
+        Os().Windows().SetWindowPos(window, 0, 0, 640, 480, kPosShowWindow);
         break;
     }
     Settle();
     Rect want = c.mode == kWindow ? XClientRect() : c.expected;
     ASSERT_EQ(want.Width() > 0, true);
     MoveTo(want.left + want.Width() / 2, want.top + want.Height() / 2);
-    ASSERT_TRUE(Os().ClipCursor(&c.clip));
+    ASSERT_TRUE(Os().Input().ClipCursor(&c.clip));
     Pump(100);
     int cx = want.left + want.Width() / 2, cy = want.top + want.Height() / 2;
     struct Push {
@@ -144,7 +144,7 @@ TEST_F(SdlLiveWm, ThePointerIsHeldToTheClipRectangleInEveryMode) {
       EXPECT_EQ(at.y, p.end.y) << "pushed by " << p.dx << "," << p.dy;
     }
     // Freed, it goes anywhere again.
-    ASSERT_TRUE(Os().ClipCursor(nullptr));
+    ASSERT_TRUE(Os().Input().ClipCursor(nullptr));
     Pump(50);
     MoveTo(cx, cy);
     EXPECT_EQ(MoveBy(-3000, 0).x, 0);

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
-#include "platform/headless/script_file.h"
 #include "platform/platform.h"
+#include "platform/port/files.h"
 #include "platform/port/printable.h"
+#include "platform/simulated/script.h"
 #include "support/e2e.h"
 
-namespace hl = platform::headless;
+namespace hl = platform::simulated;
 using hl::ScriptOp;
 
 namespace {
@@ -152,7 +152,7 @@ TEST(ScriptFile, OnlyARegularFileWithinTheLimitIsRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     std::string text = "untouched", error;
-    const bool ok = hl::ReadScriptFile(c.path, &text, &error, 10);
+    const bool ok = platform::ReadInputFile(c.path, 10, &text, &error);
     EXPECT_EQ(ok, c.error == nullptr) << error;
     if (ok) {
       EXPECT_EQ(text, "0 close\n#a");

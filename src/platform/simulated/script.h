@@ -1,13 +1,14 @@
-// The event script of the headless backend: one command per line,
-// `T COMMAND ARGS` with T the virtual time in ms or `+T` after the previous
-// line, `#` to the end of a line is a comment.
+// The event script of the simulated desktop (a headless run, a page under
+// test): one command per line, `T COMMAND ARGS` with T the virtual time in
+// ms or `+T` after the previous line, `#` to the end of a line is a comment.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace platform::headless {
+namespace platform::simulated {
 
 enum class ScriptOp : uint8_t {
   KeyDown, KeyUp,
@@ -34,4 +35,14 @@ int32_t KeyCodeFromName(const std::string& name);
 // On error returns false and sets error to "script:LINE: message".
 bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std::string* error);
 
-}  // namespace platform::headless
+struct Script {
+  std::vector<ScriptEvent> events;
+};
+
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
+
+// Reads and parses the script file at `path`: false with "cannot read
+// FILE: why" or "FILE:LINE: message".
+bool ReadScript(const std::string& path, Script* script, std::string* error);
+
+}  // namespace platform::simulated

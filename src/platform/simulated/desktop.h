@@ -1,5 +1,32 @@
-// The headless backend's state and its Platform implementation. Internal to
-// src/platform/headless/.
+// The simulated desktop: a deterministic stand-in for a whole desktop in
+// memory (windows, the message queue, a virtual clock, an 8-bit screen, a
+// mixer, the input devices, dialogs and message boxes), driven by an event
+// script. The headless backend is this desktop with a WAV writer and test
+// control; the page keeps it and gives it the browser's clock and devices.
+//
+// - Clock: virtual milliseconds from 0. WaitForVerticalBlank advances to the
+//   next frame boundary (frame n begins at n * 1000 / 60 ms, rounded down);
+//   a PeekMessage that finds nothing advances 1 ms; a blocking wait
+//   (GetMessage, a modal dialog or message box with nothing to do) jumps to
+//   the next scripted event.
+// - Ending: a blocking wait with no scripted event left asks the program to
+//   close (kMsgClose to the main window, or the quit message without one;
+//   the quit message if it still waits after that). With a frame bound the
+//   desktop asks the program to close after that many vertical blanks, or
+//   once that many frames' worth of time has passed since the script's last
+//   event. With closeAtScriptEnd it asks as soon as its script has been
+//   played to its end, so every run ends.
+// - Desktop: 1024 x 768; framed windows have a 3-pixel border and a
+//   19-pixel caption (15 for tool windows); the main window is the first
+//   window created that still exists.
+// - Script events are applied in order as the clock reaches their time:
+//   key and mouse events change the input state and post their messages
+//   (keys to the active window, mouse messages in client coordinates of the
+//   window under the pointer), `activate`/`deactivate` post kMsgActivateApp
+//   and kMsgActivate when the application's activation changes (it starts
+//   active), `close` posts kMsgClose. Dialog clicks, checks and
+//   selections change the control at once; the dialog procedure gets the
+//   command from the modal dialog's loop.
 #pragma once
 
 #include <deque>
@@ -8,16 +35,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless.h"
-#include "platform/headless/script.h"
+#include "platform/backend.h"
 #include "platform/dialogs/message_box_keys.h"
-#include "platform/platform.h"
-#include "platform/screen/screen_shared.h"
+#include "platform/simulated/script.h"
 #include "platform/windowing/window_registry.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
-class HeadlessPlatform;
 class HSurface;
 class HSoundBuffer;
 
@@ -37,17 +61,32 @@ struct WindowRec : WindowRecBase {
   int32_t sentWidth = -1, sentHeight = -1;  // client size of the last kMsgSize
 };
 
-// The web backend builds on this simulated desktop and replaces the clock,
-// the waits and the devices' output with the browser's.
-class HeadlessPlatform : public Platform {
- public:
-  HeadlessPlatform(const Options& options, bool closeAtScriptEnd);
-  ~HeadlessPlatform() override;
+// A message box shown on the desktop, and how it was answered.
+struct MessageBoxRecord {
+  std::string text, caption;
+  uint32_t type = 0;
+  int32_t answer = 0;
+};
 
-  // --- Platform
+// Every service but the store, which the backend built on the desktop adds.
+class Desktop : public Backend,
+                public ClockService,
+                public QueueService,
+                public WindowService,
+                public ScreenService,
+                public AudioService,
+                public InputService,
+                public DialogService {
+ public:
+  Desktop(const Options& options, bool closeAtScriptEnd);
+  ~Desktop() override;
+
+  // --- Clock
   // The platform's clock is 32-bit milliseconds and wraps like the real
-  // one; the backend counts in 64 bits, so a long run never stalls.
+  // one; the desktop counts in 64 bits, so a long run never stalls.
   uint32_t TickCount() override { return static_cast<uint32_t>(now_); }
+
+  // --- Windows
   ClassAtom RegisterWindowClass(const char* name, WindowProc proc, const Icon* icon) override;
   bool UnregisterWindowClass(ClassAtom atom) override;
   WindowHandle CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title, uint32_t style,
@@ -72,15 +111,18 @@ class HeadlessPlatform : public Platform {
                          intptr_t lParam) override;
   int32_t ScreenWidth() override { return screenWidth_; }
   int32_t ScreenHeight() override { return screenHeight_; }
-
-  bool PeekMessage(Message* message) override;
-  bool GetMessage(Message* message) override;
-  void PostMessage(const Message& message) override;
-  void PostQuitMessage(int32_t exitCode) override;
   intptr_t DispatchMessage(const Message& message) override;
   intptr_t SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
                        intptr_t lParam) override;
 
+  // --- Message queue
+  bool PeekMessage(Message* message) override;
+  bool GetMessage(Message* message) override;
+  void PostMessage(const Message& message) override;
+  void PostQuitMessage(int32_t exitCode) override;
+  void RequestClose() override;
+
+  // --- Input devices
   void GetKeyboardState(uint8_t state[256]) override;
   bool AsyncKeyDown(int32_t virtualKey) override;
 
@@ -92,9 +134,11 @@ class HeadlessPlatform : public Platform {
   bool JoystickGetCaps(JoystickCaps* caps) override;
   bool JoystickGetPosition(JoystickPosition* position) override;
 
+  // --- Screen and sound
   int32_t CreateScreenDevice(ScreenDevice** out) override;
   int32_t CreateSoundDevice(SoundDevice** out) override;
 
+  // --- Dialogs
   int32_t RunModalDialog(const DialogTemplate& dialog, WindowHandle owner, DialogProc proc,
                          void* context) override;
   DialogHandle CreateModelessDialog(const DialogTemplate& dialog, DialogHandle owner) override;
@@ -102,10 +146,9 @@ class HeadlessPlatform : public Platform {
   int32_t MessageBox(WindowHandle owner, const std::string& text, const std::string& caption,
                      uint32_t type) override;
 
-  void RequestClose() override;
-
-  // --- Control (headless.h)
+  // --- Control (the headless backend's tests, the page's scripted runs)
   bool LoadScript(const std::string& text, std::string* error);
+  void SetScript(const Script& script);
   bool ScriptFinished() const { return nextEvent_ >= script_.size(); }
   uint64_t Now() const { return now_; }
   void AdvanceTo(uint64_t time);
@@ -158,18 +201,19 @@ class HeadlessPlatform : public Platform {
   // backend that plays the mix keeps no history.
   void TakeNewMix(std::vector<uint8_t>* samples);
   void KeepMix(bool keep);
-  bool WriteWav(const std::string& path, std::string* error);
-  bool StreamWav(const std::string& path, std::string* error, uint64_t maxSamples);
   void MixTo(uint64_t time);
-  // Closes the WAV stream; false with the first output (shot, WAV) that
-  // could not be written.
-  bool FinishOutputs(std::string* error);
+  // The first shot of the script that could not be written, or "".
+  const std::string& ShotError() const { return outputError_; }
 
   // Window helpers (windows.cpp).
   WindowRec* FindWindow(WindowHandle window);
   Rect ClientScreenRect(const WindowRec& w) const;  // the client area in screen coordinates
 
  protected:
+  // Every sample mixed, as it is made (the headless backend's WAV writer).
+  virtual void Mixed(const uint8_t* samples, size_t count) {}
+  virtual void MixedSilence(uint64_t count) {}
+
   void ApplyEvent(const ScriptEvent& ev);
   void Warn(int32_t line, const std::string& message);
   bool PopQueued(Message* message);
@@ -229,13 +273,10 @@ class HeadlessPlatform : public Platform {
   SoundState* sound_;
 };
 
-// Points the control API (headless.h) at `backend` (a backend built on this one).
-void MakeCurrent(HeadlessPlatform* backend);
-
 // The device state lives beside the devices (screen.cpp, sound.cpp).
-HeadlessPlatform::ScreenState* NewScreenState(HeadlessPlatform* owner);
-void DeleteScreenState(HeadlessPlatform::ScreenState* state);
-HeadlessPlatform::SoundState* NewSoundState();
-void DeleteSoundState(HeadlessPlatform::SoundState* state);
+Desktop::ScreenState* NewScreenState(Desktop* owner);
+void DeleteScreenState(Desktop::ScreenState* state);
+Desktop::SoundState* NewSoundState();
+void DeleteSoundState(Desktop::SoundState* state);
 
-}  // namespace platform::headless
+}  // namespace platform::simulated

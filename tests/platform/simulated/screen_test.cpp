@@ -14,7 +14,7 @@ class ScreenTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ASSERT_EQ(Os().CreateScreenDevice(&dev_), S_OK);
+    ASSERT_EQ(Os().Screen().CreateScreenDevice(&dev_), S_OK);
     ASSERT_EQ(dev_->CreatePrimarySurface(&primary_), S_OK);
     ASSERT_EQ(dev_->CreateSurface(640, 480, &back_), S_OK);
   }
@@ -34,7 +34,7 @@ class ScreenTest : public HeadlessTest {
       for (int x = 0; x < 640; ++x) bits[y * pitch + x] = static_cast<uint8_t>(x + y);
     back_->Unlock();
   }
-  uint8_t ScreenAt(int x, int y) { return hl::ScreenValues()[y * Os().ScreenWidth() + x]; }
+  uint8_t ScreenAt(int x, int y) { return hl::ScreenValues()[y * Os().Windows().ScreenWidth() + x]; }
   platform::Clipper* ClipTo(platform::WindowHandle w) {
     platform::Clipper* c;
     EXPECT_EQ(dev_->CreateClipper(&c), S_OK);
@@ -87,7 +87,7 @@ TEST_F(ScreenTest, CopiesToThePrimaryAreClippedToTheWindowClientArea) {
   EXPECT_EQ(hl::FrameOrigin(), (Point{100, 50}));
 
   // A hidden window shows nothing.
-  Os().ShowWindow(w, platform::kShowHide);
+  Os().Windows().ShowWindow(w, platform::kShowHide);
   primary_->Blt(Rect{100, 50, 740, 530}, back_, Rect{0, 0, 640, 480});
   dev_->Flush();
   EXPECT_EQ(hl::FrameValues()[0], 0);
@@ -152,14 +152,14 @@ TEST_F(ScreenTest, PresentedFrameIsBlackWhereItLiesOffTheScreen) {
     uint8_t* screen;
     int32_t pitch;
     ASSERT_EQ(primary_->Lock(&screen, &pitch), S_OK);
-    std::memset(screen, 0xEE, static_cast<size_t>(pitch) * Os().ScreenHeight());
+    std::memset(screen, 0xEE, static_cast<size_t>(pitch) * Os().Windows().ScreenHeight());
     primary_->Unlock();
     ASSERT_EQ(primary_->Blt(Rect{o.x, o.y, o.x + 640, o.y + 480}, back_, Rect{0, 0, 640, 480}),
               S_OK);
     dev_->Flush();
     const std::vector<uint8_t> frame = hl::FrameValues();
     ASSERT_EQ(frame.size(), 640u * 480u);
-    const int width = Os().ScreenWidth(), height = Os().ScreenHeight();
+    const int width = Os().Windows().ScreenWidth(), height = Os().Windows().ScreenHeight();
     int wrong = 0;
     for (int y = 0; y < 480; ++y) {
       for (int x = 0; x < 640; ++x) {
@@ -211,8 +211,8 @@ TEST_F(ScreenTest, DisplayModesChangeTheScreenTheProgramSees) {
   platform::WindowHandle w = FramedWindow(100, 100, 640, 480);
   Log().clear();
   ASSERT_EQ(dev_->SetDisplayMode(640, 480, 8), S_OK);
-  EXPECT_EQ(Os().ScreenWidth(), 640);
-  EXPECT_EQ(Os().ScreenHeight(), 480);
+  EXPECT_EQ(Os().Windows().ScreenWidth(), 640);
+  EXPECT_EQ(Os().Windows().ScreenHeight(), 480);
   EXPECT_EQ(primary_->Width(), 640);
   int32_t width, height, bits;
   dev_->GetDisplayMode(&width, &height, &bits);
@@ -222,14 +222,14 @@ TEST_F(ScreenTest, DisplayModesChangeTheScreenTheProgramSees) {
   EXPECT_EQ(Seen(platform::kMsgDisplayChange)[0].window, w);
   EXPECT_EQ(hl::DesktopRect(), (Rect{0, 0, 640, 480}));
   Point p;
-  Os().GetCursorPos(&p);
+  Os().Input().GetCursorPos(&p);
   EXPECT_LT(p.x, 640);  // the cursor stays on the smaller screen
 
   EXPECT_EQ(dev_->SetDisplayMode(0, 480, 8), platform::kErrInvalidArg);
   EXPECT_EQ(dev_->SetDisplayMode(640, 480, 7), platform::kErrInvalidArg);
   ASSERT_EQ(dev_->RestoreDisplayMode(), S_OK);
-  EXPECT_EQ(Os().ScreenWidth(), 1024);
-  EXPECT_EQ(Os().ScreenHeight(), 768);
+  EXPECT_EQ(Os().Windows().ScreenWidth(), 1024);
+  EXPECT_EQ(Os().Windows().ScreenHeight(), 768);
 }
 
 TEST_F(ScreenTest, LostSurfacesFailUntilRestored) {
@@ -251,8 +251,8 @@ TEST_F(ScreenTest, MissingDevicesFail) {
   hl::SetDevicesAvailable(false, false);
   platform::ScreenDevice* screen = reinterpret_cast<platform::ScreenDevice*>(1);
   platform::SoundDevice* sound = reinterpret_cast<platform::SoundDevice*>(1);
-  EXPECT_EQ(Os().CreateScreenDevice(&screen), platform::kErrNoDevice);
-  EXPECT_EQ(Os().CreateSoundDevice(&sound), platform::kErrNoDevice);
+  EXPECT_EQ(Os().Screen().CreateScreenDevice(&screen), platform::kErrNoDevice);
+  EXPECT_EQ(Os().Audio().CreateSoundDevice(&sound), platform::kErrNoDevice);
   EXPECT_EQ(screen, nullptr);
   EXPECT_EQ(sound, nullptr);
 }

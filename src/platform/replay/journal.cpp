@@ -1,11 +1,12 @@
 // The recorder and the player: the program's reads, written down or answered
 // from the recording.
-#include "platform/replay/replay_platform.h"
+#include "platform/replay/journal.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/replay/replay_state.h"
+#include "platform/windowing/window_registry.h"
 
 namespace platform::replay {
 
@@ -23,19 +24,35 @@ bool DeviceInput(uint32_t code) { return CarriedMessage(code) && code != kMsgClo
 
 }  // namespace
 
-ReplayPlatform::ReplayPlatform(std::unique_ptr<Platform> inner, FILE* out)
-    : inner_(std::move(inner)), out_(out) {
+Journal::Journal(std::unique_ptr<Backend> inner)
+    : DialogService(inner->Services().Dialogs()),
+      inner_(std::move(inner)),
+      in_(inner_->Services()),
+      blanksAtStart_(VerticalBlanks()) {
+  services_ = in_;
+  services_.clock = this;
+  services_.queue = this;
+  services_.input = this;
+  services_.store = this;
+  services_.dialogs = this;
   SetCurrent(this);
 }
 
-ReplayPlatform::ReplayPlatform(std::unique_ptr<Platform> inner, Recording recording,
-                               std::string path)
-    : inner_(std::move(inner)), recording_(std::move(recording)), path_(std::move(path)) {
-  inner_->IgnoreDeviceInput(true);
-  SetCurrent(this);
+Journal::Journal(std::unique_ptr<Backend> inner, FILE* out) : Journal(std::move(inner)) {
+  out_ = out;
+  WatchWindowProcs(WatchWindowProc);
 }
 
-ReplayPlatform::~ReplayPlatform() {
+Journal::Journal(std::unique_ptr<Backend> inner, Recording recording, std::string path)
+    : Journal(std::move(inner)) {
+  recording_ = std::move(recording);
+  path_ = std::move(path);
+  in_.Input().IgnoreDeviceInput(true);
+}
+
+int64_t Journal::Frame() const { return VerticalBlanks() - blanksAtStart_; }
+
+Journal::~Journal() {
   if (recording()) {
     Line end;
     end.kind = Kind::End;
@@ -50,17 +67,18 @@ ReplayPlatform::~ReplayPlatform() {
               std::to_string(line.read));
     }
   }
-  NoteFrames(frame_);
+  NoteFrames(Frame());
+  if (recording()) WatchWindowProcs(nullptr);
   SetCurrent(nullptr);
   inner_.reset();
 }
 
 // --- Recording and playing ----------------------------------------------------
 
-void ReplayPlatform::Write(Line line) {
-  line.frame = frame_;
+void Journal::Write(Line line) {
+  line.frame = Frame();
   line.read = reads_;
-  if (line.kind != Kind::Clock) line.ms = inner_->TickCount();
+  if (line.kind != Kind::Clock) line.ms = in_.Clock().TickCount();
   std::string text = Format(line);
   text += '\n';
   // Flushed line by line: a run that crashes leaves a playable prefix.
@@ -68,16 +86,16 @@ void ReplayPlatform::Write(Line line) {
   std::fflush(out_);
 }
 
-const Line* ReplayPlatform::NextRead(std::initializer_list<Kind> kinds, bool required) {
+const Line* Journal::NextRead(std::initializer_list<Kind> kinds, bool required) {
   ++reads_;
   if (!driving_) return nullptr;
   if (next_ >= recording_.lines.size()) {
     std::fprintf(stderr,
                  "zentrova: %s: the recording stops at frame %lld (its run did not finish); "
                  "closing\n",
-                 path_.c_str(), static_cast<long long>(frame_));
+                 path_.c_str(), static_cast<long long>(Frame()));
     StopDriving();
-    inner_->RequestClose();
+    in_.Queue().RequestClose();
     return nullptr;
   }
   const Line& line = recording_.lines[next_];
@@ -101,38 +119,38 @@ const Line* ReplayPlatform::NextRead(std::initializer_list<Kind> kinds, bool req
   return &line;
 }
 
-void ReplayPlatform::Diverge(const std::string& why) {
+void Journal::Diverge(const std::string& why) {
   if (!driving_) return;
   int32_t fileLine = 0;
   if (next_ < recording_.lines.size()) fileLine = recording_.lines[next_].fileLine;
   else if (!recording_.lines.empty()) fileLine = recording_.lines.back().fileLine;
   std::fprintf(stderr,
                "zentrova: %s: the replay parts from its recording at frame %lld (line %d): %s\n",
-               path_.c_str(), static_cast<long long>(frame_), fileLine, why.c_str());
+               path_.c_str(), static_cast<long long>(Frame()), fileLine, why.c_str());
   NoteDiverged();
   StopDriving();
-  inner_->RequestClose();
+  in_.Queue().RequestClose();
 }
 
-void ReplayPlatform::StopDriving() {
+void Journal::StopDriving() {
   driving_ = false;
   std::memset(keys_, 0, sizeof keys_);
-  joyPresent_ = joyCapsPresent_ = false;
+  joy_.present = joyCaps_.present = false;
 }
 
 // Playing: the backend's clock is brought to where the recording's was, so
 // that a headless replay presents, mixes and takes its shots at the same
 // moments, and a replay in a window keeps the recording's pace.
-void ReplayPlatform::AlignClock(uint32_t ms) {
-  while (driving_ && inner_->TickCount() < ms) {
+void Journal::AlignClock(uint32_t ms) {
+  while (driving_ && in_.Clock().TickCount() < ms) {
     Message m;
     if (InnerPeek(&m)) held_.push_back(m);
   }
 }
 
-bool ReplayPlatform::InnerPeek(Message* message) {
+bool Journal::InnerPeek(Message* message) {
   for (;;) {
-    if (!inner_->PeekMessage(message)) return false;
+    if (!in_.Queue().PeekMessage(message)) return false;
     const uint32_t code = message->message;
     if (code == kMsgClose && driving_) {
       // The one input a replay takes: the player closing it.
@@ -146,25 +164,28 @@ bool ReplayPlatform::InnerPeek(Message* message) {
   }
 }
 
-int32_t ReplayPlatform::Ordinal(WindowHandle window) const {
-  if (window == 0) return 0;
-  auto it = std::find(windows_.begin(), windows_.end(), window);
-  return it == windows_.end() ? 0 : static_cast<int32_t>(it - windows_.begin()) + 1;
+namespace {
+
+// A window by the order the program made it in (kFirstWindow): the same on
+// every backend, 0 for none.
+int32_t Ordinal(WindowHandle window) {
+  return window >= kFirstWindow ? static_cast<int32_t>(window - kFirstWindow) + 1 : 0;
 }
 
-WindowHandle ReplayPlatform::HandleOf(int32_t ordinal) const {
-  if (ordinal < 1 || static_cast<size_t>(ordinal) > windows_.size()) return 0;
-  return windows_[static_cast<size_t>(ordinal) - 1];
+WindowHandle HandleOf(int32_t ordinal) {
+  return ordinal >= 1 ? kFirstWindow + static_cast<WindowHandle>(ordinal - 1) : 0;
 }
+
+}  // namespace
 
 // Where the game's frame sits in a window: centred in its client area.
-Point ReplayPlatform::FrameOrigin(WindowHandle window) {
+Point Journal::FrameOrigin(WindowHandle window) {
   Rect client;
-  if (!window || !inner_->GetClientRect(window, &client)) return Point{};
+  if (!window || !in_.Windows().GetClientRect(window, &client)) return Point{};
   return Point{(client.Width() - kFrameWidth) / 2, (client.Height() - kFrameHeight) / 2};
 }
 
-void ReplayPlatform::RecordMessage(const Message& message) {
+void Journal::RecordMessage(const Message& message) {
   if (!CarriedMessage(message.message)) return;
   Line line;
   line.window = Ordinal(message.window);
@@ -182,7 +203,7 @@ void ReplayPlatform::RecordMessage(const Message& message) {
   Write(line);
 }
 
-Message ReplayPlatform::Rebuild(const Line& line) {
+Message Journal::Rebuild(const Line& line) {
   Message m;
   m.window = HandleOf(line.window);
   m.message = line.code;
@@ -196,7 +217,7 @@ Message ReplayPlatform::Rebuild(const Line& line) {
   return m;
 }
 
-void ReplayPlatform::Check(int64_t playFrame, std::initializer_list<int32_t> state) {
+void Journal::Check(int64_t playFrame, std::initializer_list<int32_t> state) {
   if (recording()) {
     ++reads_;
     Line line;
@@ -223,9 +244,9 @@ void ReplayPlatform::Check(int64_t playFrame, std::initializer_list<int32_t> sta
 
 // --- The reads --------------------------------------------------------------------
 
-uint32_t ReplayPlatform::TickCount() {
+uint32_t Journal::TickCount() {
   if (recording()) {
-    const uint32_t now = inner_->TickCount();
+    const uint32_t now = in_.Clock().TickCount();
     ++reads_;
     if (!clockKnown_ || Sixteenths(now) != Sixteenths(clock_)) {
       Line line;
@@ -238,14 +259,14 @@ uint32_t ReplayPlatform::TickCount() {
     return now;
   }
   if (const Line* line = NextRead({Kind::Clock})) clock_ = line->ms;
-  if (!driving_) clock_ = std::max(clock_, inner_->TickCount());
+  if (!driving_) clock_ = std::max(clock_, in_.Clock().TickCount());
   return clock_;
 }
 
-bool ReplayPlatform::PeekMessage(Message* message) {
+bool Journal::PeekMessage(Message* message) {
   if (recording()) {
     ++reads_;
-    bool got = inner_->PeekMessage(message);
+    bool got = in_.Queue().PeekMessage(message);
     if (got) RecordMessage(*message);
     return got;
   }
@@ -261,10 +282,10 @@ bool ReplayPlatform::PeekMessage(Message* message) {
   return InnerPeek(message);
 }
 
-bool ReplayPlatform::GetMessage(Message* message) {
+bool Journal::GetMessage(Message* message) {
   if (recording()) {
     ++reads_;
-    bool more = inner_->GetMessage(message);
+    bool more = in_.Queue().GetMessage(message);
     RecordMessage(*message);
     return more;
   }
@@ -286,15 +307,15 @@ bool ReplayPlatform::GetMessage(Message* message) {
     return true;
   }
   for (;;) {
-    bool more = inner_->GetMessage(message);
+    bool more = in_.Queue().GetMessage(message);
     if (!DeviceInput(message->message)) return more;
   }
 }
 
-void ReplayPlatform::GetKeyboardState(uint8_t state[256]) {
+void Journal::GetKeyboardState(uint8_t state[256]) {
   if (recording()) {
     uint8_t raw[256];
-    inner_->GetKeyboardState(raw);
+    in_.Input().GetKeyboardState(raw);
     ++reads_;
     // The game looks at bit 7 only; the rest is never recorded nor passed on.
     uint8_t now[256];
@@ -314,9 +335,9 @@ void ReplayPlatform::GetKeyboardState(uint8_t state[256]) {
   std::memcpy(state, keys_, sizeof keys_);
 }
 
-bool ReplayPlatform::AsyncKeyDown(int32_t virtualKey) {
+bool Journal::AsyncKeyDown(int32_t virtualKey) {
   if (recording()) {
-    bool down = inner_->AsyncKeyDown(virtualKey);
+    bool down = in_.Input().AsyncKeyDown(virtualKey);
     ++reads_;
     if (down) {
       Line line;
@@ -336,62 +357,60 @@ bool ReplayPlatform::AsyncKeyDown(int32_t virtualKey) {
   return true;
 }
 
-bool ReplayPlatform::JoystickGetCaps(JoystickCaps* caps) {
+// Recording, the reading is written when its presence or numbers changed;
+// playing, a line of its kind replaces what it gives.
+bool Journal::Journaled(Kind kind, Reading* last, const Reading& now) {
   if (recording()) {
-    JoystickCaps now;
-    bool present = inner_->JoystickGetCaps(&now);
     ++reads_;
-    if (!joyCapsKnown_ || present != joyCapsPresent_ ||
-        (present && (now.xMin != joyCaps_.xMin || now.xMax != joyCaps_.xMax))) {
+    if (!last->known || now.present != last->present ||
+        (now.present && (now.a != last->a || now.b != last->b || now.c != last->c))) {
       Line line;
-      line.kind = Kind::JoyCaps;
-      line.present = present;
-      line.a = now.xMin;
-      line.b = now.xMax;
+      line.kind = kind;
+      line.present = now.present;
+      line.a = now.a;
+      line.b = now.b;
+      line.c = now.c;
       Write(line);
     }
-    joyCapsKnown_ = true;
-    joyCapsPresent_ = present;
-    if (present) joyCaps_ = now;
-  } else if (const Line* line = NextRead({Kind::JoyCaps})) {
-    joyCapsPresent_ = line->present;
-    joyCaps_ = JoystickCaps{static_cast<uint32_t>(line->a), static_cast<uint32_t>(line->b)};
+    last->known = true;
+    last->present = now.present;
+    if (now.present) last->a = now.a, last->b = now.b, last->c = now.c;
+  } else if (const Line* line = NextRead({kind})) {
+    last->present = line->present;
+    last->a = line->a, last->b = line->b, last->c = line->c;
   }
-  if (joyCapsPresent_) *caps = joyCaps_;
-  return joyCapsPresent_;
+  return last->present;
 }
 
-bool ReplayPlatform::JoystickGetPosition(JoystickPosition* position) {
+bool Journal::JoystickGetCaps(JoystickCaps* caps) {
+  Reading now;
   if (recording()) {
-    JoystickPosition now;
-    bool present = inner_->JoystickGetPosition(&now);
-    ++reads_;
-    if (!joyKnown_ || present != joyPresent_ ||
-        (present && (now.x != joy_.x || now.y != joy_.y || now.buttons != joy_.buttons))) {
-      Line line;
-      line.kind = Kind::Joy;
-      line.present = present;
-      line.a = now.x;
-      line.b = now.y;
-      line.c = now.buttons;
-      Write(line);
-    }
-    joyKnown_ = true;
-    joyPresent_ = present;
-    if (present) joy_ = now;
-  } else if (const Line* line = NextRead({Kind::Joy})) {
-    joyPresent_ = line->present;
-    joy_ = JoystickPosition{static_cast<uint32_t>(line->a), static_cast<uint32_t>(line->b),
-                            static_cast<uint32_t>(line->c)};
+    JoystickCaps c;
+    now.present = in_.Input().JoystickGetCaps(&c);
+    now.a = c.xMin, now.b = c.xMax;
   }
-  if (joyPresent_) *position = joy_;
-  return joyPresent_;
+  if (!Journaled(Kind::JoyCaps, &joyCaps_, now)) return false;
+  *caps = JoystickCaps{static_cast<uint32_t>(joyCaps_.a), static_cast<uint32_t>(joyCaps_.b)};
+  return true;
 }
 
-int32_t ReplayPlatform::StoreRead(const std::string& keyPath, const std::string& valueName,
+bool Journal::JoystickGetPosition(JoystickPosition* position) {
+  Reading now;
+  if (recording()) {
+    JoystickPosition p;
+    now.present = in_.Input().JoystickGetPosition(&p);
+    now.a = p.x, now.b = p.y, now.c = p.buttons;
+  }
+  if (!Journaled(Kind::Joy, &joy_, now)) return false;
+  *position = JoystickPosition{static_cast<uint32_t>(joy_.a), static_cast<uint32_t>(joy_.b),
+                               static_cast<uint32_t>(joy_.c)};
+  return true;
+}
+
+int32_t Journal::StoreRead(const std::string& keyPath, const std::string& valueName,
                                   std::vector<uint8_t>* data) {
   if (recording()) {
-    int32_t status = inner_->StoreRead(keyPath, valueName, data);
+    int32_t status = in_.Store().StoreRead(keyPath, valueName, data);
     ++reads_;
     Line line;
     line.kind = Kind::Store;
@@ -416,16 +435,25 @@ int32_t ReplayPlatform::StoreRead(const std::string& keyPath, const std::string&
   return S_OK;
 }
 
-int32_t ReplayPlatform::StoreWrite(const std::string& keyPath, const std::string& valueName,
+int32_t Journal::StoreWrite(const std::string& keyPath, const std::string& valueName,
                                    const uint8_t* data, size_t size) {
-  if (recording()) return inner_->StoreWrite(keyPath, valueName, data, size);
+  if (recording()) return in_.Store().StoreWrite(keyPath, valueName, data, size);
   return S_OK;  // a replay never writes the player's settings or Hall of Fame
 }
 
-int32_t ReplayPlatform::StoreUpdate(const std::string& keyPath, const std::string& valueName,
+int32_t Journal::StoreUpdate(const std::string& keyPath, const std::string& valueName,
                                     const StoreMerge& merge) {
-  if (recording()) return inner_->StoreUpdate(keyPath, valueName, merge);
+  if (recording()) return in_.Store().StoreUpdate(keyPath, valueName, merge);
   return S_OK;  // as StoreWrite: nothing reaches the player's store
+}
+
+// A replay leaves the player's pointer where it is and free.
+bool Journal::ClipCursor(const Rect* screenRect) {
+  return recording() ? in_.Input().ClipCursor(screenRect) : true;
+}
+
+bool Journal::SetCursorPos(int32_t x, int32_t y) {
+  return recording() ? in_.Input().SetCursorPos(x, y) : true;
 }
 
 }  // namespace platform::replay

@@ -2,6 +2,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/backend.h"
 #include "platform/headless/headless_fixture.h"
 #include "support/e2e.h"
 
@@ -14,7 +15,7 @@ class SoundTest : public HeadlessTest {
  protected:
   void SetUp() override {
     HeadlessTest::SetUp();
-    ASSERT_EQ(Os().CreateSoundDevice(&dev_), S_OK);
+    ASSERT_EQ(Os().Audio().CreateSoundDevice(&dev_), S_OK);
   }
   void TearDown() override {
     dev_->Release();
@@ -129,7 +130,7 @@ TEST_F(SoundTest, VolumeOptionsScaleEffectsAndTheLoopingMusicApart) {
   options.port.effectsVolume = 50;
   options.port.musicVolume = 25;
   Restart(options);
-  ASSERT_EQ(Os().CreateSoundDevice(&dev_), S_OK);
+  ASSERT_EQ(Os().Audio().CreateSoundDevice(&dev_), S_OK);
   platform::SoundBufferObject* effect = Buffer(std::vector<uint8_t>(441, 200));  // +72
   platform::SoundBufferObject* music = Buffer({28, 228});                        // -100, +100
   effect->Play(0);
@@ -226,8 +227,10 @@ TEST_F(SoundTest, ACommandLineRunKeepsNoMix) {
   platform::Options o;
   o.headless = true;
   o.maxFrames = 1000000;
-  ASSERT_TRUE(hl::StartRun(o, &error)) << error;
-  ASSERT_EQ(Os().CreateSoundDevice(&dev_), S_OK);
+  std::unique_ptr<platform::Backend> run = hl::Create(o, &error);
+  ASSERT_TRUE(run) << error;
+  platform::Install(std::move(run));
+  ASSERT_EQ(Os().Audio().CreateSoundDevice(&dev_), S_OK);
   platform::SoundBufferObject* b = Buffer({100, 30});
   b->Play(platform::kPlayLooping);
   hl::AdvanceClock(2000);

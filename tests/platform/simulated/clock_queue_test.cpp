@@ -1,6 +1,8 @@
 // Virtual clock, frame pacing, the message queue and blocking waits.
 #include "platform/headless/headless_fixture.h"
 
+#include "platform/backend.h"
+
 namespace hl = platform::headless;
 using namespace testing_headless;
 using platform::Message;
@@ -11,7 +13,7 @@ class ClockTest : public HeadlessTest {
  protected:
   platform::ScreenDevice* Screen() {
     platform::ScreenDevice* dev = nullptr;
-    EXPECT_EQ(Os().CreateScreenDevice(&dev), S_OK);
+    EXPECT_EQ(Os().Screen().CreateScreenDevice(&dev), S_OK);
     return dev;
   }
 };
@@ -39,17 +41,17 @@ TEST_F(ClockTest, SixtyFramesTakeOneSecond) {
   platform::ScreenDevice* dev = Screen();
   for (int i = 0; i < 60; ++i) dev->WaitForVerticalBlank();
   EXPECT_EQ(hl::Now(), 1000u);
-  EXPECT_EQ(Os().TickCount(), 1000u);
+  EXPECT_EQ(Os().Clock().TickCount(), 1000u);
   dev->Release();
 }
 
 TEST_F(ClockTest, EmptyPollAdvancesOneMillisecondAndAFullOneDoesNot) {
   Message m;
-  EXPECT_FALSE(Os().PeekMessage(&m));
-  EXPECT_FALSE(Os().PeekMessage(&m));
+  EXPECT_FALSE(Os().Queue().PeekMessage(&m));
+  EXPECT_FALSE(Os().Queue().PeekMessage(&m));
   EXPECT_EQ(hl::Now(), 2u);
-  Os().PostMessage(Message{0, 0x400, 7, 0});
-  ASSERT_TRUE(Os().PeekMessage(&m));
+  Os().Queue().PostMessage(Message{0, 0x400, 7, 0});
+  ASSERT_TRUE(Os().Queue().PeekMessage(&m));
   EXPECT_EQ(m.message, 0x400u);
   EXPECT_EQ(m.wParam, 7u);
   EXPECT_EQ(hl::Now(), 2u);
@@ -61,7 +63,7 @@ TEST_F(ClockTest, PollingReachesScriptedEventsAtTheirTime) {
   Message m;
   std::vector<std::pair<uint32_t, uint32_t>> got;  // (time, message)
   for (int i = 0; i < 20; ++i)
-    if (Os().PeekMessage(&m) && m.window == w) got.push_back({hl::Now(), m.message});
+    if (Os().Queue().PeekMessage(&m) && m.window == w) got.push_back({hl::Now(), m.message});
   ASSERT_EQ(got.size(), 2u);
   EXPECT_EQ(got[0], std::make_pair(5u, uint32_t{platform::kMsgKeyDown}));
   EXPECT_EQ(got[1], std::make_pair(8u, uint32_t{platform::kMsgKeyUp}));
@@ -71,40 +73,40 @@ TEST_F(ClockTest, BlockingWaitJumpsToTheNextEventThatPostsSomething) {
   platform::WindowHandle w = FramedWindow(100, 100, 640, 480);
   Script("250 joy plug\n400 key down SPACE\n");
   Message m;
-  ASSERT_TRUE(Os().GetMessage(&m));
+  ASSERT_TRUE(Os().Queue().GetMessage(&m));
   EXPECT_EQ(hl::Now(), 400u);
   EXPECT_EQ(m.window, w);
   EXPECT_EQ(m.message, uint32_t{platform::kMsgKeyDown});
   EXPECT_EQ(m.wParam, 32u);
   platform::JoystickCaps caps;
-  EXPECT_TRUE(Os().JoystickGetCaps(&caps));  // the silent event at 250 was applied on the way
+  EXPECT_TRUE(Os().Input().JoystickGetCaps(&caps));  // the silent event at 250 was applied on the way
 }
 
 TEST_F(ClockTest, ExhaustedScriptClosesTheMainWindowThenQuits) {
   platform::WindowHandle w = FramedWindow(100, 100, 640, 480);
   Message m;
-  ASSERT_TRUE(Os().GetMessage(&m));
+  ASSERT_TRUE(Os().Queue().GetMessage(&m));
   EXPECT_EQ(m.window, w);
   EXPECT_EQ(m.message, uint32_t{platform::kMsgClose});
   EXPECT_TRUE(hl::CloseRequested());
-  Os().DispatchMessage(m);  // default handling destroys the window
+  Os().Windows().DispatchMessage(m);  // default handling destroys the window
   EXPECT_EQ(Seen(platform::kMsgDestroy).size(), 1u);
   EXPECT_EQ(hl::MainWindow(), 0u);
   // This program ignores the destruction; the backend ends the run anyway.
-  EXPECT_FALSE(Os().GetMessage(&m));
+  EXPECT_FALSE(Os().Queue().GetMessage(&m));
   EXPECT_EQ(m.message, uint32_t{platform::kMsgQuit});
 }
 
 TEST_F(ClockTest, QuitIsRetrievedOnlyOnceTheQueueIsEmpty) {
-  Os().PostQuitMessage(3);
-  Os().PostMessage(Message{0, 0x401, 0, 0});
+  Os().Queue().PostQuitMessage(3);
+  Os().Queue().PostMessage(Message{0, 0x401, 0, 0});
   Message m;
-  ASSERT_TRUE(Os().GetMessage(&m));
+  ASSERT_TRUE(Os().Queue().GetMessage(&m));
   EXPECT_EQ(m.message, 0x401u);
-  EXPECT_FALSE(Os().GetMessage(&m));
+  EXPECT_FALSE(Os().Queue().GetMessage(&m));
   EXPECT_EQ(m.message, uint32_t{platform::kMsgQuit});
   EXPECT_EQ(m.wParam, 3u);
-  EXPECT_FALSE(Os().PeekMessage(&m));  // retrieved once
+  EXPECT_FALSE(Os().Queue().PeekMessage(&m));  // retrieved once
 }
 
 TEST_F(ClockTest, MaxFramesAsksTheProgramToClose) {
@@ -118,7 +120,7 @@ TEST_F(ClockTest, MaxFramesAsksTheProgramToClose) {
   EXPECT_FALSE(hl::CloseRequested());
   dev->WaitForVerticalBlank();
   EXPECT_TRUE(hl::CloseRequested());
-  ASSERT_TRUE(Os().PeekMessage(&m));
+  ASSERT_TRUE(Os().Queue().PeekMessage(&m));
   EXPECT_EQ(m.window, w);
   EXPECT_EQ(m.message, uint32_t{platform::kMsgClose});
   dev->Release();
@@ -128,7 +130,9 @@ TEST_F(ClockTest, CommandLineRunEndsWithItsScript) {
   std::string error;
   platform::Options o;
   o.headless = true;
-  ASSERT_TRUE(hl::StartRun(o, &error)) << error;
+  std::unique_ptr<platform::Backend> run = hl::Create(o, &error);
+  ASSERT_TRUE(run) << error;
+  platform::Install(std::move(run));
   ASSERT_TRUE(hl::LoadScript("10 joy plug\n", &error)) << error;
   hl::AdvanceClock(9);
   EXPECT_FALSE(hl::CloseRequested());
@@ -136,7 +140,7 @@ TEST_F(ClockTest, CommandLineRunEndsWithItsScript) {
   EXPECT_TRUE(hl::ScriptFinished());
   EXPECT_TRUE(hl::CloseRequested());
   Message m;
-  EXPECT_TRUE(Os().PeekMessage(&m));  // no window: the quit message
+  EXPECT_TRUE(Os().Queue().PeekMessage(&m));  // no window: the quit message
   EXPECT_EQ(m.message, uint32_t{platform::kMsgQuit});
 }
 
@@ -145,7 +149,9 @@ TEST_F(ClockTest, CommandLineRunWithMaxFramesOutlivesItsScript) {
   platform::Options o;
   o.headless = true;
   o.maxFrames = 100;
-  ASSERT_TRUE(hl::StartRun(o, &error)) << error;
+  std::unique_ptr<platform::Backend> run = hl::Create(o, &error);
+  ASSERT_TRUE(run) << error;
+  platform::Install(std::move(run));
   ASSERT_TRUE(hl::LoadScript("10 joy plug\n", &error)) << error;
   hl::AdvanceClock(500);
   EXPECT_FALSE(hl::CloseRequested());
@@ -158,9 +164,9 @@ TEST_F(ClockTest, TheClockGoesOnPastThirtyTwoBitsOfMilliseconds) {
   platform::ScreenDevice* dev = Screen();
   hl::AdvanceClock(0xFFFFFFFFull - 5);
   Message m;
-  for (int i = 0; i < 10; ++i) EXPECT_FALSE(Os().PeekMessage(&m));
+  for (int i = 0; i < 10; ++i) EXPECT_FALSE(Os().Queue().PeekMessage(&m));
   EXPECT_EQ(hl::Now(), 0xFFFFFFFFull + 5);
-  EXPECT_EQ(Os().TickCount(), 4u);
+  EXPECT_EQ(Os().Clock().TickCount(), 4u);
   for (int i = 0; i < 60; ++i) dev->WaitForVerticalBlank();
   // Frame n begins at n * 1000 / 60 ms: 60 frames later is one second on.
   EXPECT_GE(hl::Now(), 0xFFFFFFFFull + 5 + 983);

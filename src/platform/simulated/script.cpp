@@ -1,12 +1,13 @@
-#include "platform/headless/script.h"
+#include "platform/simulated/script.h"
 
 #include <cctype>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/dialogs.h"
+#include "platform/port/files.h"
 #include "platform/port/printable.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
 namespace {
 
@@ -292,4 +293,15 @@ bool ParseScript(const std::string& text, std::vector<ScriptEvent>* events, std:
   return true;
 }
 
-}  // namespace platform::headless
+bool ReadScript(const std::string& path, Script* script, std::string* error) {
+  std::string text;
+  if (!ReadInputFile(path, kMaxScriptBytes, &text, error)) return false;
+  if (ParseScript(text, &script->events, error)) return true;
+  // "script:LINE: message" names the file instead.
+  const std::string prefix = "script:";
+  if (error->compare(0, prefix.size(), prefix) == 0)
+    *error = Printable(path) + ":" + error->substr(prefix.size());
+  return false;
+}
+
+}  // namespace platform::simulated

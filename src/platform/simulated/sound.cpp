@@ -7,23 +7,21 @@
 #include <memory>
 #include <set>
 
-#include "platform/headless/backend.h"
-#include "platform/headless/wav_writer.h"
+#include "platform/simulated/desktop.h"
 #include "platform/sound/sound_volume.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
 class HSoundBuffer;
 
 // A run of the program keeps none of the mix: it goes to the WAV file as it
 // is made, or nowhere, so memory stays flat however long the run. Tests keep
 // it to read it back.
-struct HeadlessPlatform::SoundState {
+struct Desktop::SoundState {
   std::set<HSoundBuffer*> buffers;  // every live buffer, playing or not
   uint64_t mixed = 0;               // samples mixed so far
   bool keep = true;
   std::vector<uint8_t> mix;         // while `keep`: the run so far, less what was taken
-  std::unique_ptr<WavWriter> wav;
 };
 
 namespace {
@@ -34,7 +32,7 @@ constexpr uint32_t kMaxBufferSize = 1u << 24;
 
 class HSoundBuffer final : public SoundBufferObject {
  public:
-  HSoundBuffer(HeadlessPlatform::SoundState* state, uint32_t size)
+  HSoundBuffer(Desktop::SoundState* state, uint32_t size)
       : state_(state), data_(size, 128) {
     state_->buffers.insert(this);
   }
@@ -96,7 +94,7 @@ class HSoundBuffer final : public SoundBufferObject {
   bool Playing() const { return playing_; }
 
  private:
-  HeadlessPlatform::SoundState* state_;
+  Desktop::SoundState* state_;
   std::vector<uint8_t> data_;
   uint32_t position_ = 0;
   bool playing_ = false;
@@ -105,7 +103,7 @@ class HSoundBuffer final : public SoundBufferObject {
 
 class HSoundDevice final : public SoundDevice {
  public:
-  explicit HSoundDevice(HeadlessPlatform::SoundState* state) : state_(state) {}
+  explicit HSoundDevice(Desktop::SoundState* state) : state_(state) {}
   int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return S_OK; }
   int32_t CreateBuffer(uint32_t size, SoundBufferObject** out) override {
     *out = nullptr;
@@ -115,24 +113,24 @@ class HSoundDevice final : public SoundDevice {
   }
 
  private:
-  HeadlessPlatform::SoundState* state_;
+  Desktop::SoundState* state_;
 };
 
-HeadlessPlatform::SoundState* NewSoundState() { return new HeadlessPlatform::SoundState(); }
+Desktop::SoundState* NewSoundState() { return new Desktop::SoundState(); }
 
-void DeleteSoundState(HeadlessPlatform::SoundState* state) {
+void DeleteSoundState(Desktop::SoundState* state) {
   for (HSoundBuffer* b : state->buffers) b->Orphan();
   delete state;
 }
 
-int32_t HeadlessPlatform::CreateSoundDevice(SoundDevice** out) {
+int32_t Desktop::CreateSoundDevice(SoundDevice** out) {
   *out = nullptr;
   if (!soundAvailable_) return kErrNoDevice;
   *out = new HSoundDevice(sound_);
   return S_OK;
 }
 
-void HeadlessPlatform::MixTo(uint64_t time) {
+void Desktop::MixTo(uint64_t time) {
   // Sample s plays at s * 1000 / 22050 ms; everything before `time` is mixed.
   SoundState& st = *sound_;
   const uint64_t end = time * kSampleRate / 1000;
@@ -141,7 +139,7 @@ void HeadlessPlatform::MixTo(uint64_t time) {
   size_t fill = 0;
   auto flush = [&] {
     if (st.keep) st.mix.insert(st.mix.end(), chunk, chunk + fill);
-    if (st.wav) st.wav->Append(chunk, fill);
+    if (fill > 0) Mixed(chunk, fill);
     fill = 0;
   };
   std::vector<HSoundBuffer*> playing;
@@ -153,7 +151,7 @@ void HeadlessPlatform::MixTo(uint64_t time) {
       flush();
       const uint64_t n = end - st.mixed;
       if (st.keep) st.mix.resize(st.mix.size() + n, 128);
-      if (st.wav) st.wav->AppendSilence(n);
+      MixedSilence(n);
       st.mixed = end;
       return;
     }
@@ -166,40 +164,16 @@ void HeadlessPlatform::MixTo(uint64_t time) {
   flush();
 }
 
-const std::vector<uint8_t>& HeadlessPlatform::Mix() const { return sound_->mix; }
+const std::vector<uint8_t>& Desktop::Mix() const { return sound_->mix; }
 
-void HeadlessPlatform::TakeNewMix(std::vector<uint8_t>* samples) {
+void Desktop::TakeNewMix(std::vector<uint8_t>* samples) {
   samples->swap(sound_->mix);
   sound_->mix.clear();
 }
 
-void HeadlessPlatform::KeepMix(bool keep) {
+void Desktop::KeepMix(bool keep) {
   sound_->keep = keep;
   if (!keep) std::vector<uint8_t>().swap(sound_->mix);
 }
 
-bool HeadlessPlatform::WriteWav(const std::string& path, std::string* error) {
-  return WriteWavFile(path, sound_->mix, error);
-}
-
-bool HeadlessPlatform::StreamWav(const std::string& path, std::string* error,
-                                 uint64_t maxSamples) {
-  auto wav = std::make_unique<WavWriter>(maxSamples);
-  if (!wav->Open(path, error)) return false;
-  sound_->wav = std::move(wav);
-  return true;
-}
-
-bool HeadlessPlatform::FinishOutputs(std::string* error) {
-  std::string wavError;
-  const bool wavOk = !sound_->wav || sound_->wav->Close(&wavError);
-  sound_->wav.reset();
-  if (!outputError_.empty()) {
-    *error = outputError_;
-    return false;
-  }
-  if (!wavOk) *error = wavError;
-  return wavOk;
-}
-
-}  // namespace platform::headless
+}  // namespace platform::simulated

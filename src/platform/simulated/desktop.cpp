@@ -1,37 +1,37 @@
-// The headless backend: virtual clock, script events, message queue,
-// keyboard, cursor, joystick and the control API of headless.h.
-#include "platform/headless/backend.h"
+// The simulated desktop: virtual clock, script events, message queue,
+// keyboard, cursor, joystick, dialogs and message boxes.
+#include "platform/simulated/desktop.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/backend_registry.h"
 #include "platform/dialogs/dialog_manager.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
-namespace {
-HeadlessPlatform* gCurrent = nullptr;
-}  // namespace
-
-void MakeCurrent(HeadlessPlatform* backend) { gCurrent = backend; }
-
-HeadlessPlatform::HeadlessPlatform(const Options& options, bool closeAtScriptEnd)
+Desktop::Desktop(const Options& options, bool closeAtScriptEnd)
     : options_(options),
       closeAtScriptEnd_(closeAtScriptEnd),
       screen_(NewScreenState(this)),
-      sound_(NewSoundState()) {}
+      sound_(NewSoundState()) {
+  services_.clock = this;
+  services_.queue = this;
+  services_.windows = this;
+  services_.screen = this;
+  services_.audio = this;
+  services_.input = this;
+  services_.dialogs = this;
+}
 
-HeadlessPlatform::~HeadlessPlatform() {
-  if (gCurrent == this) gCurrent = nullptr;
+Desktop::~Desktop() {
   DeleteSoundState(sound_);
   DeleteScreenState(screen_);
 }
 
 // --- Script and clock -------------------------------------------------------
 
-bool HeadlessPlatform::LoadScript(const std::string& text, std::string* error) {
+bool Desktop::LoadScript(const std::string& text, std::string* error) {
   std::vector<ScriptEvent> events;
   if (!ParseScript(text, &events, error)) return false;
   script_ = std::move(events);
@@ -39,14 +39,19 @@ bool HeadlessPlatform::LoadScript(const std::string& text, std::string* error) {
   return true;
 }
 
-void HeadlessPlatform::Warn(int32_t line, const std::string& message) {
+void Desktop::SetScript(const Script& script) {
+  script_ = script.events;
+  nextEvent_ = 0;
+}
+
+void Desktop::Warn(int32_t line, const std::string& message) {
   if (line > 0)
     std::fprintf(stderr, "script:%d: %s\n", line, message.c_str());
   else
     std::fprintf(stderr, "headless: %s\n", message.c_str());
 }
 
-void HeadlessPlatform::AdvanceTo(uint64_t time) {
+void Desktop::AdvanceTo(uint64_t time) {
   // Events only change state and post messages; none runs program code, so
   // applying them can never re-enter this loop.
   if (applying_) return;
@@ -75,7 +80,7 @@ void HeadlessPlatform::AdvanceTo(uint64_t time) {
   }
 }
 
-void HeadlessPlatform::ApplyEvent(const ScriptEvent& ev) {
+void Desktop::ApplyEvent(const ScriptEvent& ev) {
   switch (ev.op) {
     case ScriptOp::KeyDown: KeyEvent(ev.a, true); break;
     case ScriptOp::KeyUp: KeyEvent(ev.a, false); break;
@@ -106,7 +111,7 @@ void HeadlessPlatform::ApplyEvent(const ScriptEvent& ev) {
 
 // --- Message queue ------------------------------------------------------------
 
-bool HeadlessPlatform::PopQueued(Message* message) {
+bool Desktop::PopQueued(Message* message) {
   if (!queue_.empty()) {
     *message = queue_.front();
     queue_.pop_front();
@@ -121,14 +126,14 @@ bool HeadlessPlatform::PopQueued(Message* message) {
   return false;
 }
 
-bool HeadlessPlatform::PeekMessage(Message* message) {
+bool Desktop::PeekMessage(Message* message) {
   ApplyDue();
   if (PopQueued(message)) return true;
   AdvanceTo(now_ + 1);
   return false;
 }
 
-void HeadlessPlatform::WaitStep() {
+void Desktop::WaitStep() {
   if (nextEvent_ < script_.size()) {
     const uint64_t t = script_[nextEvent_].time;
     AdvanceTo(t > now_ ? t : now_);
@@ -139,7 +144,7 @@ void HeadlessPlatform::WaitStep() {
   }
 }
 
-bool HeadlessPlatform::GetMessage(Message* message) {
+bool Desktop::GetMessage(Message* message) {
   for (;;) {
     ApplyDue();
     if (PopQueued(message)) return message->message != kMsgQuit;
@@ -147,31 +152,29 @@ bool HeadlessPlatform::GetMessage(Message* message) {
   }
 }
 
-void HeadlessPlatform::PostMessage(const Message& message) { queue_.push_back(message); }
+void Desktop::PostMessage(const Message& message) { queue_.push_back(message); }
 
-void HeadlessPlatform::PostQuitMessage(int32_t exitCode) {
+void Desktop::PostQuitMessage(int32_t exitCode) {
   quitPending_ = true;
   quitCode_ = exitCode;
 }
 
-intptr_t HeadlessPlatform::DispatchMessage(const Message& message) {
+intptr_t Desktop::DispatchMessage(const Message& message) {
   if (message.window == 0) return 0;
   return SendMessage(message.window, message.message, message.wParam, message.lParam);
 }
 
-intptr_t HeadlessPlatform::SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
-                                       intptr_t lParam) {
-  WindowRec* w = FindWindow(window);
-  if (!w) return 0;
-  return w->proc(window, message, wParam, lParam);
+intptr_t Desktop::SendMessage(WindowHandle window, uint32_t message, uintptr_t wParam,
+                              intptr_t lParam) {
+  return windows_.Send(window, message, wParam, lParam);
 }
 
-void HeadlessPlatform::RequestClose() {
+void Desktop::RequestClose() {
   closeRequested_ = true;
   CloseMain();
 }
 
-void HeadlessPlatform::CloseMain() {
+void Desktop::CloseMain() {
   WindowHandle main = MainWindow();
   if (main)
     PostMessage(Message{main, kMsgClose, 0, 0});
@@ -181,7 +184,7 @@ void HeadlessPlatform::CloseMain() {
 
 // --- Keyboard -------------------------------------------------------------------
 
-void HeadlessPlatform::KeyEvent(int32_t vk, bool down) {
+void Desktop::KeyEvent(int32_t vk, bool down) {
   if (vk <= 0 || vk > 255) return;
   bool altBefore = rawKeys_[18] || rawKeys_[164] || rawKeys_[165];
   rawKeys_[vk] = down;
@@ -200,26 +203,26 @@ void HeadlessPlatform::KeyEvent(int32_t vk, bool down) {
 // A key pressed while a message box or a dialog is up works it, as the
 // keyboard does on a desktop: the box answers, the dialog on top moves its
 // focus or sends its procedure a command from its loop.
-void HeadlessPlatform::KeyToDialogs(uint32_t code) {
+void Desktop::KeyToDialogs(uint32_t code) {
   const bool shift = rawKeys_[16] || rawKeys_[160] || rawKeys_[161];
   if (boxKeys_) {
     if (int32_t answer = boxKeys_->Key(code, shift)) keyAnswer_ = answer;
     return;
   }
-  LiveDialog* top = Dialogs().Top();
+  LiveDialog* top = DialogState().Top();
   if (!top) return;
-  int32_t id = Dialogs().Key(top->handle, code, shift);
+  int32_t id = DialogState().Key(top->handle, code, shift);
   if (id >= 0 && top->proc) commands_.push_back(PendingCommand{top->handle, id});
 }
 
-void HeadlessPlatform::GetKeyboardState(uint8_t state[256]) {
+void Desktop::GetKeyboardState(uint8_t state[256]) {
   for (int i = 0; i < 256; ++i) state[i] = rawKeys_[i] ? 0x80 : 0;
   if (rawKeys_[160] || rawKeys_[161]) state[16] = 0x80;
   if (rawKeys_[162] || rawKeys_[163]) state[17] = 0x80;
   if (rawKeys_[164] || rawKeys_[165]) state[18] = 0x80;
 }
 
-bool HeadlessPlatform::AsyncKeyDown(int32_t virtualKey) {
+bool Desktop::AsyncKeyDown(int32_t virtualKey) {
   if (virtualKey <= 0 || virtualKey > 255) return false;
   uint8_t state[256];
   GetKeyboardState(state);
@@ -228,12 +231,12 @@ bool HeadlessPlatform::AsyncKeyDown(int32_t virtualKey) {
 
 // --- Cursor and mouse --------------------------------------------------------------
 
-Rect HeadlessPlatform::CursorClip() const {
+Rect Desktop::CursorClip() const {
   Rect screen{0, 0, screenWidth_, screenHeight_};
   return clipping_ ? clip_ : screen;
 }
 
-void HeadlessPlatform::ClampCursor() {
+void Desktop::ClampCursor() {
   Rect c = CursorClip();
   if (cursor_.x >= c.right) cursor_.x = c.right - 1;
   if (cursor_.y >= c.bottom) cursor_.y = c.bottom - 1;
@@ -241,12 +244,12 @@ void HeadlessPlatform::ClampCursor() {
   if (cursor_.y < c.top) cursor_.y = c.top;
 }
 
-int32_t HeadlessPlatform::ShowCursor(bool show) {
+int32_t Desktop::ShowCursor(bool show) {
   cursorCounter_ += show ? 1 : -1;
   return cursorCounter_;
 }
 
-bool HeadlessPlatform::ClipCursor(const Rect* screenRect) {
+bool Desktop::ClipCursor(const Rect* screenRect) {
   if (!screenRect) {
     clipping_ = false;
     return true;
@@ -259,18 +262,18 @@ bool HeadlessPlatform::ClipCursor(const Rect* screenRect) {
   return true;
 }
 
-bool HeadlessPlatform::SetCursorPos(int32_t x, int32_t y) {
+bool Desktop::SetCursorPos(int32_t x, int32_t y) {
   cursor_ = Point{x, y};
   ClampCursor();
   return true;
 }
 
-bool HeadlessPlatform::GetCursorPos(Point* screenPoint) {
+bool Desktop::GetCursorPos(Point* screenPoint) {
   *screenPoint = cursor_;
   return true;
 }
 
-void HeadlessPlatform::PostMouseMessage(uint32_t message) {
+void Desktop::PostMouseMessage(uint32_t message) {
   WindowHandle target = WindowAt(cursor_);
   if (!target) return;
   WindowRec* w = FindWindow(target);
@@ -281,7 +284,7 @@ void HeadlessPlatform::PostMouseMessage(uint32_t message) {
   PostMessage(Message{target, message, 0, PackPoint(cursor_.x - client.left, cursor_.y - client.top)});
 }
 
-void HeadlessPlatform::MouseMoveClient(int32_t x, int32_t y) {
+void Desktop::MouseMoveClient(int32_t x, int32_t y) {
   Point p{x, y};
   if (WindowRec* main = FindWindow(MainWindow())) {
     Rect client = ClientScreenRect(*main);
@@ -293,7 +296,7 @@ void HeadlessPlatform::MouseMoveClient(int32_t x, int32_t y) {
   PostMouseMessage(kMsgMouseMove);
 }
 
-void HeadlessPlatform::MouseButtonEvent(int32_t buttonKey, bool down) {
+void Desktop::MouseButtonEvent(int32_t buttonKey, bool down) {
   if (buttonKey != 1 && buttonKey != 2 && buttonKey != 4) return;
   rawKeys_[buttonKey] = down;
   if (buttonKey == 1) PostMouseMessage(down ? kMsgLButtonDown : kMsgLButtonUp);
@@ -301,19 +304,19 @@ void HeadlessPlatform::MouseButtonEvent(int32_t buttonKey, bool down) {
 
 // --- Joystick ---------------------------------------------------------------------
 
-void HeadlessPlatform::JoyButton(int32_t button, bool down) {
+void Desktop::JoyButton(int32_t button, bool down) {
   if (button < 0 || button > 31) return;
   uint32_t bit = 1u << button;
   joyButtons_ = down ? (joyButtons_ | bit) : (joyButtons_ & ~bit);
 }
 
-bool HeadlessPlatform::JoystickGetCaps(JoystickCaps* caps) {
+bool Desktop::JoystickGetCaps(JoystickCaps* caps) {
   if (!joyPlugged_) return false;
   *caps = JoystickCaps{0, 65535};
   return true;
 }
 
-bool HeadlessPlatform::JoystickGetPosition(JoystickPosition* position) {
+bool Desktop::JoystickGetPosition(JoystickPosition* position) {
   if (!joyPlugged_) return false;
   *position = JoystickPosition{joyX_, joyY_, joyButtons_};
   return true;
@@ -321,7 +324,7 @@ bool HeadlessPlatform::JoystickGetPosition(JoystickPosition* position) {
 
 // --- Activation -------------------------------------------------------------------
 
-void HeadlessPlatform::SetAppActive(bool active) {
+void Desktop::SetAppActive(bool active) {
   if (active == appActive_) return;
   appActive_ = active;
   std::vector<WindowHandle> all;
@@ -338,46 +341,46 @@ void HeadlessPlatform::SetAppActive(bool active) {
 
 // --- Dialog automation -----------------------------------------------------------------
 
-void HeadlessPlatform::QueueDialogAction(ScriptOp op, int32_t id, int32_t value, int32_t line) {
+void Desktop::QueueDialogAction(ScriptOp op, int32_t id, int32_t value, int32_t line) {
   if (messageBoxDepth_ > 0) {
     Warn(line, "a message box is open; the dialog command is dropped");
     return;
   }
-  LiveDialog* top = Dialogs().Top();
+  LiveDialog* top = DialogState().Top();
   if (!top) {
     Warn(line, "no dialog is open; the dialog command is dropped");
     return;
   }
-  bool send = op == ScriptOp::DialogClick    ? Dialogs().Click(top->handle, id)
-              : op == ScriptOp::DialogCheck ? Dialogs().Check(top->handle, id, value != 0)
-                                            : Dialogs().Select(top->handle, id, value);
+  bool send = op == ScriptOp::DialogClick    ? DialogState().Click(top->handle, id)
+              : op == ScriptOp::DialogCheck ? DialogState().Check(top->handle, id, value != 0)
+                                            : DialogState().Select(top->handle, id, value);
   if (!send) {
-    Warn(line, Dialogs().LastRefusal());
+    Warn(line, DialogState().LastRefusal());
     return;
   }
   if (top->proc) commands_.push_back(PendingCommand{top->handle, id});
 }
 
-void HeadlessPlatform::DeliverDialogCommands(DialogHandle dialog, bool* delivered) {
+void Desktop::DeliverDialogCommands(DialogHandle dialog, bool* delivered) {
   *delivered = false;
-  std::erase_if(commands_, [&](const PendingCommand& c) { return !Dialogs().Find(c.dialog); });
+  std::erase_if(commands_, [&](const PendingCommand& c) { return !DialogState().Find(c.dialog); });
   // Commands of an outer dialog wait for its loop; this dialog's go in order.
   for (auto it = commands_.begin(); it != commands_.end(); ++it) {
     if (it->dialog != dialog) continue;
     PendingCommand c = *it;
     commands_.erase(it);
-    Dialogs().SendCommand(c.dialog, c.id);
+    DialogState().SendCommand(c.dialog, c.id);
     *delivered = true;
     return;
   }
 }
 
-int32_t HeadlessPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
+int32_t Desktop::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
                                          DialogProc proc, void* context) {
-  DialogHandle h = Dialogs().Create(dialog, owner, 0, proc, context, true);
+  DialogHandle h = DialogState().Create(dialog, owner, 0, proc, context, true);
   if (proc) proc(h, kDialogInit, 0, context);
   int32_t result = -1;
-  while (!Dialogs().Finished(h, &result)) {
+  while (!DialogState().Finished(h, &result)) {
     bool delivered;
     DeliverDialogCommands(h, &delivered);
     if (delivered) continue;
@@ -395,18 +398,18 @@ int32_t HeadlessPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHan
                                [&](const PendingCommand& c) { return c.dialog == h; });
     if (!waiting) WaitStep();
   }
-  Dialogs().Destroy(h);
+  DialogState().Destroy(h);
   return result;
 }
 
-DialogHandle HeadlessPlatform::CreateModelessDialog(const DialogTemplate& dialog,
+DialogHandle Desktop::CreateModelessDialog(const DialogTemplate& dialog,
                                                     DialogHandle owner) {
-  return Dialogs().Create(dialog, 0, owner, nullptr, nullptr, false);
+  return DialogState().Create(dialog, 0, owner, nullptr, nullptr, false);
 }
 
-void HeadlessPlatform::DestroyDialog(DialogHandle dialog) { Dialogs().Destroy(dialog); }
+void Desktop::DestroyDialog(DialogHandle dialog) { DialogState().Destroy(dialog); }
 
-int32_t HeadlessPlatform::MessageBox(WindowHandle owner, const std::string& text,
+int32_t Desktop::MessageBox(WindowHandle owner, const std::string& text,
                                      const std::string& caption, uint32_t type) {
   bool yesNo = (type & 0xF) == kBoxYesNo;
   int32_t fallback = yesNo ? kAnswerNo : kAnswerOk;
@@ -457,93 +460,4 @@ int32_t HeadlessPlatform::MessageBox(WindowHandle owner, const std::string& text
   return answer;
 }
 
-// --- Start and finish -------------------------------------------------------------------
-
-namespace {
-bool StartBackend(const Options& options, bool commandLine, std::string* error) {
-  // A run from the command line always ends: with --max-frames after that
-  // many frames, otherwise when its script (possibly empty) has been played.
-  // A replay ends the run itself, so its script (shots) may end first.
-  auto backend = std::make_unique<HeadlessPlatform>(
-      options, commandLine && options.maxFrames < 0 && !options.replay);
-  HeadlessPlatform* raw = backend.get();
-  raw->KeepMix(!commandLine);
-  InstallBackend(std::move(backend));
-  SetCurrentPortOptions(options.port);
-  gCurrent = raw;
-  return true;
-}
-}  // namespace
-
-bool Start(const Options& options, std::string* error) { return StartBackend(options, false, error); }
-
-bool StartRun(const Options& options, std::string* error) {
-  return StartBackend(options, true, error);
-}
-
-// --- Control API -------------------------------------------------------------------------
-
-namespace {
-HeadlessPlatform& Hp() {
-  if (!gCurrent) {
-    std::fprintf(stderr, "headless: control used before platform::headless::Start\n");
-    std::abort();
-  }
-  return *gCurrent;
-}
-}  // namespace
-
-bool LoadScript(const std::string& text, std::string* error) { return Hp().LoadScript(text, error); }
-bool ScriptFinished() { return Hp().ScriptFinished(); }
-void KeyEvent(int32_t virtualKey, bool down) { Hp().KeyEvent(virtualKey, down); }
-void MouseMove(int32_t clientX, int32_t clientY) { Hp().MouseMoveClient(clientX, clientY); }
-void MouseButton(bool down) { Hp().MouseButtonEvent(1, down); }
-void MouseButtonEvent(int32_t buttonKey, bool down) { Hp().MouseButtonEvent(buttonKey, down); }
-void JoystickPlug(bool plugged) { Hp().JoyPlug(plugged); }
-void JoystickX(uint32_t raw) { Hp().JoyX(raw); }
-void JoystickButton(int32_t button, bool down) { Hp().JoyButton(button, down); }
-void Activate(bool active) { Hp().SetAppActive(active); }
-void Close() { Hp().RequestClose(); }
-uint64_t Now() { return Hp().Now(); }
-void AdvanceClock(uint64_t ms) { Hp().AdvanceTo(Hp().Now() + ms); }
-int64_t FramesPresented() { return Hp().Frames(); }
-bool CloseRequested() { return Hp().CloseRequested(); }
-void DialogClick(int32_t id) { Hp().QueueDialogAction(ScriptOp::DialogClick, id, 0, 0); }
-void DialogCheck(int32_t id, bool checked) {
-  Hp().QueueDialogAction(ScriptOp::DialogCheck, id, checked, 0);
-}
-void DialogSelect(int32_t id, int32_t index) {
-  Hp().QueueDialogAction(ScriptOp::DialogSelect, id, index, 0);
-}
-void AnswerMessageBox(int32_t answer) { Hp().QueueAnswer(answer); }
-int32_t OpenDialogCount() { return static_cast<int32_t>(Hp().Dialogs().Dialogs().size()); }
-DialogHandle TopDialog() {
-  LiveDialog* d = Hp().Dialogs().Top();
-  return d ? d->handle : 0;
-}
-const std::vector<MessageBoxRecord>& MessageBoxes() { return Hp().MessageBoxLog(); }
-WindowHandle MainWindow() { return Hp().MainWindow(); }
-WindowHandle ActiveWindow() { return Hp().ActiveWindowHandle(); }
-bool AppActive() { return Hp().AppActive(); }
-Rect ClipRect() { return Hp().CursorClip(); }
-int32_t CursorCounter() { return Hp().CursorCounter(); }
-std::vector<uint8_t> FrameValues() { return Hp().FrameValues(); }
-std::vector<uint8_t> FrameRgb() { return Hp().FrameRgb(); }
-bool WriteFramePng(const std::string& path, std::string* error) {
-  return Hp().WriteFramePng(path, error);
-}
-PaletteEntry SlotColour(int32_t slot) { return Hp().SlotColour(slot); }
-Rect DesktopRect() { return Rect{0, 0, Hp().ScreenWidth(), Hp().ScreenHeight()}; }
-Point FrameOrigin() { return Hp().FrameOrigin(); }
-std::vector<uint8_t> ScreenValues() { return Hp().ScreenValues(); }
-void LoseSurfaces() { Hp().LoseSurfaces(); }
-void SetDevicesAvailable(bool screen, bool sound) { Hp().SetDevicesAvailable(screen, sound); }
-const std::vector<uint8_t>& MixedAudio() { return Hp().Mix(); }
-bool WriteWav(const std::string& path, std::string* error) { return Hp().WriteWav(path, error); }
-void KeepMixedAudio(bool keep) { Hp().KeepMix(keep); }
-bool StreamAudioOut(const std::string& path, std::string* error, uint64_t maxSamples) {
-  return Hp().StreamWav(path, error, maxSamples);
-}
-bool FinishOutputs(std::string* error) { return Hp().FinishOutputs(error); }
-
-}  // namespace platform::headless
+}  // namespace platform::simulated

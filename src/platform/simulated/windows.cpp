@@ -1,9 +1,9 @@
 // The simulated desktop's window layer.
 #include <algorithm>
 
-#include "platform/headless/backend.h"
+#include "platform/simulated/desktop.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
 namespace {
 constexpr int32_t kCaptionHeight = 19;
@@ -25,17 +25,17 @@ FrameInsets InsetsFor(uint32_t style, uint32_t exStyle) {
   return FrameInsets{border, border + caption, border, border};
 }
 
-ClassAtom HeadlessPlatform::RegisterWindowClass(const char* name, WindowProc proc, const Icon*) {
+ClassAtom Desktop::RegisterWindowClass(const char* name, WindowProc proc, const Icon*) {
   return windows_.RegisterClass(name, proc);
 }
 
-bool HeadlessPlatform::UnregisterWindowClass(ClassAtom atom) {
+bool Desktop::UnregisterWindowClass(ClassAtom atom) {
   return windows_.UnregisterClass(atom);
 }
 
-WindowRec* HeadlessPlatform::FindWindow(WindowHandle window) { return windows_.Find(window); }
+WindowRec* Desktop::FindWindow(WindowHandle window) { return windows_.Find(window); }
 
-WindowHandle HeadlessPlatform::MainWindow() const {
+WindowHandle Desktop::MainWindow() const {
   // Handles grow, so the first window still alive has the lowest handle.
   const auto& all = windows_.Windows();
   for (const auto& [h, w] : all)
@@ -43,7 +43,7 @@ WindowHandle HeadlessPlatform::MainWindow() const {
   return all.empty() ? 0 : all.begin()->first;
 }
 
-Rect HeadlessPlatform::ClientScreenRect(const WindowRec& w) const {
+Rect Desktop::ClientScreenRect(const WindowRec& w) const {
   FrameInsets in = InsetsFor(w.style, w.exStyle);
   Rect r{w.outer.left + in.left, w.outer.top + in.top, w.outer.right - in.right,
          w.outer.bottom - in.bottom};
@@ -52,7 +52,7 @@ Rect HeadlessPlatform::ClientScreenRect(const WindowRec& w) const {
   return r;
 }
 
-void HeadlessPlatform::SendSizeIfChanged(WindowRec& w) {
+void Desktop::SendSizeIfChanged(WindowRec& w) {
   Rect c = ClientScreenRect(w);
   if (c.Width() == w.sentWidth && c.Height() == w.sentHeight) return;
   w.sentWidth = c.Width();
@@ -61,12 +61,12 @@ void HeadlessPlatform::SendSizeIfChanged(WindowRec& w) {
   SendMessage(h, kMsgSize, w.maximized ? 2 : 0, PackPoint(c.Width(), c.Height()));
 }
 
-void HeadlessPlatform::BringToTop(WindowHandle window) {
+void Desktop::BringToTop(WindowHandle window) {
   std::erase(zOrder_, window);
   zOrder_.insert(zOrder_.begin(), window);
 }
 
-WindowHandle HeadlessPlatform::WindowAt(Point p) const {
+WindowHandle Desktop::WindowAt(Point p) const {
   for (WindowHandle h : zOrder_) {
     const WindowRec& w = *windows_.Find(h);
     if (w.visible && p.x >= w.outer.left && p.x < w.outer.right && p.y >= w.outer.top &&
@@ -76,7 +76,7 @@ WindowHandle HeadlessPlatform::WindowAt(Point p) const {
   return 0;
 }
 
-WindowHandle HeadlessPlatform::CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title,
+WindowHandle Desktop::CreateWindow(uint32_t exStyle, ClassAtom atom, const char* title,
                                             uint32_t style, int32_t x, int32_t y, int32_t width,
                                             int32_t height) {
   WindowRec* w = windows_.Add(atom, title, style, exStyle);
@@ -90,7 +90,7 @@ WindowHandle HeadlessPlatform::CreateWindow(uint32_t exStyle, ClassAtom atom, co
   return FindWindow(h) ? h : 0;
 }
 
-bool HeadlessPlatform::DestroyWindow(WindowHandle window) {
+bool Desktop::DestroyWindow(WindowHandle window) {
   if (!FindWindow(window)) return false;
   SendMessage(window, kMsgDestroy, 0, 0);
   windows_.Remove(window);
@@ -100,16 +100,16 @@ bool HeadlessPlatform::DestroyWindow(WindowHandle window) {
   return true;
 }
 
-void HeadlessPlatform::SetWindowData(WindowHandle window, void* data) {
+void Desktop::SetWindowData(WindowHandle window, void* data) {
   if (WindowRec* w = FindWindow(window)) w->data = data;
 }
 
-void* HeadlessPlatform::GetWindowData(WindowHandle window) {
+void* Desktop::GetWindowData(WindowHandle window) {
   WindowRec* w = FindWindow(window);
   return w ? w->data : nullptr;
 }
 
-bool HeadlessPlatform::ShowWindow(WindowHandle window, int32_t command) {
+bool Desktop::ShowWindow(WindowHandle window, int32_t command) {
   WindowRec* w = FindWindow(window);
   if (!w) return false;
   bool wasVisible = w->visible;
@@ -151,12 +151,12 @@ bool HeadlessPlatform::ShowWindow(WindowHandle window, int32_t command) {
   return wasVisible;
 }
 
-bool HeadlessPlatform::IsWindowVisible(WindowHandle window) {
+bool Desktop::IsWindowVisible(WindowHandle window) {
   WindowRec* w = FindWindow(window);
   return w && w->visible;
 }
 
-uint32_t HeadlessPlatform::GetWindowStyle(WindowHandle window) {
+uint32_t Desktop::GetWindowStyle(WindowHandle window) {
   WindowRec* w = FindWindow(window);
   if (!w) return 0;
   uint32_t bits = w->style;
@@ -165,7 +165,7 @@ uint32_t HeadlessPlatform::GetWindowStyle(WindowHandle window) {
   return bits;
 }
 
-bool HeadlessPlatform::SetWindowStyle(WindowHandle window, uint32_t style) {
+bool Desktop::SetWindowStyle(WindowHandle window, uint32_t style) {
   WindowRec* w = FindWindow(window);
   if (!w) return false;
   w->style = style & kStyleKept;
@@ -174,7 +174,7 @@ bool HeadlessPlatform::SetWindowStyle(WindowHandle window, uint32_t style) {
   return true;
 }
 
-bool HeadlessPlatform::SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width,
+bool Desktop::SetWindowPos(WindowHandle window, int32_t x, int32_t y, int32_t width,
                                     int32_t height, uint32_t flags) {
   WindowRec* w = FindWindow(window);
   if (!w) return false;
@@ -185,14 +185,14 @@ bool HeadlessPlatform::SetWindowPos(WindowHandle window, int32_t x, int32_t y, i
   return true;
 }
 
-bool HeadlessPlatform::GetWindowRect(WindowHandle window, Rect* outer) {
+bool Desktop::GetWindowRect(WindowHandle window, Rect* outer) {
   WindowRec* w = FindWindow(window);
   if (!w) return false;
   *outer = w->outer;
   return true;
 }
 
-bool HeadlessPlatform::AdjustWindowRect(Rect* rect, uint32_t style, uint32_t exStyle) {
+bool Desktop::AdjustWindowRect(Rect* rect, uint32_t style, uint32_t exStyle) {
   FrameInsets in = InsetsFor(style, exStyle);
   rect->left -= in.left;
   rect->top -= in.top;
@@ -201,7 +201,7 @@ bool HeadlessPlatform::AdjustWindowRect(Rect* rect, uint32_t style, uint32_t exS
   return true;
 }
 
-bool HeadlessPlatform::GetClientRect(WindowHandle window, Rect* client) {
+bool Desktop::GetClientRect(WindowHandle window, Rect* client) {
   WindowRec* w = FindWindow(window);
   if (!w) return false;
   Rect c = ClientScreenRect(*w);
@@ -209,7 +209,7 @@ bool HeadlessPlatform::GetClientRect(WindowHandle window, Rect* client) {
   return true;
 }
 
-bool HeadlessPlatform::ClientToScreen(WindowHandle window, Point* point) {
+bool Desktop::ClientToScreen(WindowHandle window, Point* point) {
   WindowRec* w = FindWindow(window);
   if (!w) return false;
   Rect c = ClientScreenRect(*w);
@@ -218,19 +218,19 @@ bool HeadlessPlatform::ClientToScreen(WindowHandle window, Point* point) {
   return true;
 }
 
-bool HeadlessPlatform::SetWindowTitle(WindowHandle window, const char* title) {
+bool Desktop::SetWindowTitle(WindowHandle window, const char* title) {
   WindowRec* w = FindWindow(window);
   if (!w) return false;
   w->title = title ? title : "";
   return true;
 }
 
-std::string HeadlessPlatform::GetWindowTitle(WindowHandle window) {
+std::string Desktop::GetWindowTitle(WindowHandle window) {
   WindowRec* w = FindWindow(window);
   return w ? w->title : std::string();
 }
 
-bool HeadlessPlatform::ActivateWindow(WindowHandle window) {
+bool Desktop::ActivateWindow(WindowHandle window) {
   if (!FindWindow(window)) return false;
   BringToTop(window);
   if (window == activeWindow_) return true;
@@ -245,10 +245,10 @@ bool HeadlessPlatform::ActivateWindow(WindowHandle window) {
   return true;
 }
 
-intptr_t HeadlessPlatform::DefWindowProc(WindowHandle window, uint32_t message, uintptr_t,
+intptr_t Desktop::DefWindowProc(WindowHandle window, uint32_t message, uintptr_t,
                                          intptr_t) {
   if (message == kMsgClose) DestroyWindow(window);
   return 0;
 }
 
-}  // namespace platform::headless
+}  // namespace platform::simulated

@@ -23,21 +23,21 @@ TEST_F(WindowTest, ClientAreaFollowsTheFrameOfEachStyle) {
   };
   for (const Case& c : cases) {
     Rect r{100, 100, 740, 580};
-    ASSERT_TRUE(Os().AdjustWindowRect(&r, c.style, c.exStyle));
+    ASSERT_TRUE(Os().Windows().AdjustWindowRect(&r, c.style, c.exStyle));
     platform::WindowHandle w =
-        Os().CreateWindow(c.exStyle, atom_, c.name, c.style, r.left, r.top, r.Width(), r.Height());
+        Os().Windows().CreateWindow(c.exStyle, atom_, c.name, c.style, r.left, r.top, r.Width(), r.Height());
     ASSERT_NE(w, 0u) << c.name;
     Rect client;
-    ASSERT_TRUE(Os().GetClientRect(w, &client));
+    ASSERT_TRUE(Os().Windows().GetClientRect(w, &client));
     EXPECT_EQ(client, (Rect{0, 0, 640, 480})) << c.name;
     Point origin{0, 0};
-    Os().ClientToScreen(w, &origin);
+    Os().Windows().ClientToScreen(w, &origin);
     EXPECT_EQ(origin, (Point{100, 100})) << c.name;
-    Os().DestroyWindow(w);
+    Os().Windows().DestroyWindow(w);
   }
   // A framed window has a visible border and caption.
   Rect framed{0, 0, 640, 480};
-  Os().AdjustWindowRect(&framed, kFramed, 0);
+  Os().Windows().AdjustWindowRect(&framed, kFramed, 0);
   EXPECT_LT(framed.left, 0);
   EXPECT_LT(framed.top, framed.left);  // the caption adds to the top
   EXPECT_GT(framed.right, 640);
@@ -48,39 +48,39 @@ TEST_F(WindowTest, SizeMessagesAreSentWhenTheClientSizeChanges) {
   ASSERT_EQ(Seen(platform::kMsgSize).size(), 1u);
   EXPECT_EQ(platform::LowWord(Seen(platform::kMsgSize)[0].lParam), 640);
   EXPECT_EQ(platform::HighWord(Seen(platform::kMsgSize)[0].lParam), 480);
-  EXPECT_FALSE(Os().IsWindowVisible(w));
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(w));
 
   Rect outer;
-  Os().GetWindowRect(w, &outer);
-  Os().SetWindowPos(w, 5, 5, outer.Width(), outer.Height(), 0);  // a move only
+  Os().Windows().GetWindowRect(w, &outer);
+  Os().Windows().SetWindowPos(w, 5, 5, outer.Width(), outer.Height(), 0);  // a move only
   EXPECT_EQ(Seen(platform::kMsgSize).size(), 1u);
-  Os().SetWindowPos(w, 5, 5, outer.Width() + 160, outer.Height() + 120, platform::kPosShowWindow);
+  Os().Windows().SetWindowPos(w, 5, 5, outer.Width() + 160, outer.Height() + 120, platform::kPosShowWindow);
   ASSERT_EQ(Seen(platform::kMsgSize).size(), 2u);
   EXPECT_EQ(platform::LowWord(Seen(platform::kMsgSize)[1].lParam), 800);
   EXPECT_EQ(platform::HighWord(Seen(platform::kMsgSize)[1].lParam), 600);
-  EXPECT_TRUE(Os().IsWindowVisible(w));
+  EXPECT_TRUE(Os().Windows().IsWindowVisible(w));
 }
 
 TEST_F(WindowTest, MaximizeCoversTheScreenBelowTheCaptionAndRestoreReturns) {
   platform::WindowHandle w = FramedWindow(100, 100, 640, 480);
   Rect before;
-  Os().GetWindowRect(w, &before);
-  Os().ShowWindow(w, platform::kShowMaximize);
-  EXPECT_TRUE(Os().GetWindowStyle(w) & platform::kStyleMaximize);
+  Os().Windows().GetWindowRect(w, &before);
+  Os().Windows().ShowWindow(w, platform::kShowMaximize);
+  EXPECT_TRUE(Os().Windows().GetWindowStyle(w) & platform::kStyleMaximize);
   auto sizes = Seen(platform::kMsgSize);
   ASSERT_EQ(sizes.size(), 2u);
   EXPECT_EQ(sizes[1].wParam, 2u);  // maximized
   Rect client;
-  Os().GetClientRect(w, &client);
+  Os().Windows().GetClientRect(w, &client);
   EXPECT_EQ(client.Width(), 1024);
   Point origin{0, 0};
-  Os().ClientToScreen(w, &origin);
+  Os().Windows().ClientToScreen(w, &origin);
   EXPECT_EQ(origin.x, 0);
   EXPECT_EQ(client.Height() + origin.y, 768);
 
-  Os().ShowWindow(w, platform::kShowNormal);
+  Os().Windows().ShowWindow(w, platform::kShowNormal);
   Rect after;
-  Os().GetWindowRect(w, &after);
+  Os().Windows().GetWindowRect(w, &after);
   EXPECT_EQ(after, before);
   EXPECT_EQ(Seen(platform::kMsgSize).back().wParam, 0u);
   EXPECT_EQ(platform::LowWord(Seen(platform::kMsgSize).back().lParam), 640);
@@ -88,22 +88,22 @@ TEST_F(WindowTest, MaximizeCoversTheScreenBelowTheCaptionAndRestoreReturns) {
 
 TEST_F(WindowTest, StyleWithoutCaptionGrowsTheClientArea) {
   platform::WindowHandle w = FramedWindow(100, 100, 640, 480);
-  Os().SetWindowStyle(w, platform::kStyleSysMenu | platform::kStyleVisible);
+  Os().Windows().SetWindowStyle(w, platform::kStyleSysMenu | platform::kStyleVisible);
   Rect r{0, 0, 1024, 768};
-  Os().AdjustWindowRect(&r, platform::kStyleSysMenu, 0);
-  Os().SetWindowPos(w, r.left, r.top, r.Width(), r.Height(), platform::kPosShowWindow);
+  Os().Windows().AdjustWindowRect(&r, platform::kStyleSysMenu, 0);
+  Os().Windows().SetWindowPos(w, r.left, r.top, r.Width(), r.Height(), platform::kPosShowWindow);
   Rect client;
-  Os().GetClientRect(w, &client);
+  Os().Windows().GetClientRect(w, &client);
   EXPECT_EQ(client, (Rect{0, 0, 1024, 768}));
   EXPECT_EQ(platform::LowWord(Seen(platform::kMsgSize).back().lParam), 1024);
-  EXPECT_FALSE(Os().GetWindowStyle(w) & platform::kStyleCaption);
+  EXPECT_FALSE(Os().Windows().GetWindowStyle(w) & platform::kStyleCaption);
 }
 
 TEST_F(WindowTest, ShowingActivatesAndActivationMovesBetweenWindows) {
   platform::WindowHandle a = FramedWindow(0, 0, 100, 100, false);
   EXPECT_EQ(hl::ActiveWindow(), 0u);
   EXPECT_TRUE(Seen(platform::kMsgActivate).empty());
-  Os().ShowWindow(a, platform::kShowShow);
+  Os().Windows().ShowWindow(a, platform::kShowShow);
   EXPECT_EQ(hl::ActiveWindow(), a);
   ASSERT_EQ(Seen(platform::kMsgActivate).size(), 1u);
   EXPECT_EQ(Seen(platform::kMsgActivate)[0].wParam, 1u);
@@ -115,7 +115,7 @@ TEST_F(WindowTest, ShowingActivatesAndActivationMovesBetweenWindows) {
   EXPECT_EQ(act[1].wParam, 0u);
   EXPECT_EQ(act[2].window, b);
   EXPECT_EQ(act[2].wParam, 1u);
-  Os().ActivateWindow(b);  // already active: nothing
+  Os().Windows().ActivateWindow(b);  // already active: nothing
   EXPECT_EQ(Seen(platform::kMsgActivate).size(), 3u);
   EXPECT_EQ(hl::MainWindow(), a);  // the first window still alive
 }
@@ -141,29 +141,29 @@ TEST_F(WindowTest, ScriptedDeactivationAndActivationPostBothMessages) {
 
 TEST_F(WindowTest, ScriptedCloseDestroysTheMainWindowByDefault) {
   platform::WindowHandle w = FramedWindow(0, 0, 100, 100);
-  Os().SetWindowData(w, &atom_);
-  EXPECT_EQ(Os().GetWindowData(w), &atom_);
+  Os().Windows().SetWindowData(w, &atom_);
+  EXPECT_EQ(Os().Windows().GetWindowData(w), &atom_);
   Script("5 close\n");
   Message m;
-  ASSERT_TRUE(Os().GetMessage(&m));
+  ASSERT_TRUE(Os().Queue().GetMessage(&m));
   EXPECT_EQ(m.message, uint32_t{platform::kMsgClose});
   EXPECT_EQ(hl::Now(), 5u);
-  Os().DispatchMessage(m);
+  Os().Windows().DispatchMessage(m);
   EXPECT_EQ(Seen(platform::kMsgDestroy).size(), 1u);
-  EXPECT_FALSE(Os().IsWindowVisible(w));
-  EXPECT_EQ(Os().GetWindowData(w), nullptr);
+  EXPECT_FALSE(Os().Windows().IsWindowVisible(w));
+  EXPECT_EQ(Os().Windows().GetWindowData(w), nullptr);
 }
 
 TEST_F(WindowTest, TitlesAndClassesAreKept) {
   platform::WindowHandle w = FramedWindow(0, 0, 10, 10);
-  EXPECT_EQ(Os().GetWindowTitle(w), "test");
-  Os().SetWindowTitle(w, "Zentrova");
-  EXPECT_EQ(Os().GetWindowTitle(w), "Zentrova");
-  EXPECT_EQ(Os().RegisterWindowClass("Recorder", RecordingProc, nullptr), 0u);  // taken
-  EXPECT_FALSE(Os().UnregisterWindowClass(atom_));                             // in use
-  Os().DestroyWindow(w);
-  EXPECT_TRUE(Os().UnregisterWindowClass(atom_));
-  EXPECT_EQ(Os().CreateWindow(0, atom_, "x", 0, 0, 0, 10, 10), 0u);
+  EXPECT_EQ(Os().Windows().GetWindowTitle(w), "test");
+  Os().Windows().SetWindowTitle(w, "Zentrova");
+  EXPECT_EQ(Os().Windows().GetWindowTitle(w), "Zentrova");
+  EXPECT_EQ(Os().Windows().RegisterWindowClass("Recorder", RecordingProc, nullptr), 0u);  // taken
+  EXPECT_FALSE(Os().Windows().UnregisterWindowClass(atom_));                             // in use
+  Os().Windows().DestroyWindow(w);
+  EXPECT_TRUE(Os().Windows().UnregisterWindowClass(atom_));
+  EXPECT_EQ(Os().Windows().CreateWindow(0, atom_, "x", 0, 0, 0, 10, 10), 0u);
 }
 
 }  // namespace

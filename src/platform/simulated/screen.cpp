@@ -5,11 +5,11 @@
 #include <cstring>
 #include <set>
 
-#include "platform/headless/backend.h"
+#include "platform/simulated/desktop.h"
 #include "platform/port/png_writer.h"
 #include "platform/screen/screen_shared.h"
 
-namespace platform::headless {
+namespace platform::simulated {
 
 namespace {
 
@@ -17,8 +17,8 @@ constexpr int32_t kMaxSurfaceSide = 8192;
 
 }  // namespace
 
-struct HeadlessPlatform::ScreenState {
-  HeadlessPlatform* owner = nullptr;
+struct Desktop::ScreenState {
+  Desktop* owner = nullptr;
   std::vector<uint8_t> pixels;  // the primary surface, screen width per row
   PaletteObject* palette = nullptr;  // attached to the primary surface
   Point frameOrigin{0, 0};
@@ -31,7 +31,7 @@ struct HeadlessPlatform::ScreenState {
 
 class HSurface final : public Surface {
  public:
-  HSurface(HeadlessPlatform::ScreenState* screen, bool primary, int32_t w, int32_t h)
+  HSurface(Desktop::ScreenState* screen, bool primary, int32_t w, int32_t h)
       : screen_(screen), primary_(primary), width_(w), height_(h) {
     if (!primary) pixels_.assign(static_cast<size_t>(w) * h, 0);
     screen_->surfaces.insert(this);
@@ -83,7 +83,7 @@ class HSurface final : public Surface {
   }
 
  private:
-  HeadlessPlatform::ScreenState* screen_;
+  Desktop::ScreenState* screen_;
   bool primary_;
   int32_t width_, height_;
   std::vector<uint8_t> pixels_;
@@ -133,7 +133,7 @@ int32_t HSurface::Blt(const Rect& dstRect, Surface* srcBase, const Rect& srcRect
 
 class HScreenDevice final : public ScreenDevice {
  public:
-  explicit HScreenDevice(HeadlessPlatform* owner) : owner_(owner) {}
+  explicit HScreenDevice(Desktop* owner) : owner_(owner) {}
   int32_t SetCooperativeLevel(WindowHandle, uint32_t level) override {
     return level == kCoopNormal || level == kCoopExclusive ? S_OK : kErrInvalidArg;
   }
@@ -171,42 +171,44 @@ class HScreenDevice final : public ScreenDevice {
     *out = new WindowClipper();
     return S_OK;
   }
-  int32_t WaitForVerticalBlank() override { return Owner()->WaitForVerticalBlank(); }
   void Flush() override { Owner()->FlushPresent(); }
 
+ protected:
+  int32_t WaitForBlank() override { return Owner()->WaitForVerticalBlank(); }
+
  private:
-  HeadlessPlatform* Owner() { return owner_; }
-  HeadlessPlatform* owner_;
+  Desktop* Owner() { return owner_; }
+  Desktop* owner_;
 };
 
-HeadlessPlatform::ScreenState* NewScreenState(HeadlessPlatform* owner) {
-  auto* s = new HeadlessPlatform::ScreenState();
+Desktop::ScreenState* NewScreenState(Desktop* owner) {
+  auto* s = new Desktop::ScreenState();
   s->owner = owner;
   s->pixels.assign(static_cast<size_t>(kDesktopWidth) * kDesktopHeight, 0);
   return s;
 }
 
-void DeleteScreenState(HeadlessPlatform::ScreenState* state) {
+void DeleteScreenState(Desktop::ScreenState* state) {
   // Objects the program still holds outlive the backend only as empty shells.
   for (HSurface* s : state->surfaces) s->Orphan();
   if (state->palette) state->palette->Release();
   delete state;
 }
 
-void HeadlessPlatform::DisplayMode(int32_t* width, int32_t* height, int32_t* bits) const {
+void Desktop::DisplayMode(int32_t* width, int32_t* height, int32_t* bits) const {
   *width = screenWidth_;
   *height = screenHeight_;
   *bits = screenBits_;
 }
 
-int32_t HeadlessPlatform::CreateScreenDevice(ScreenDevice** out) {
+int32_t Desktop::CreateScreenDevice(ScreenDevice** out) {
   *out = nullptr;
   if (!screenAvailable_) return kErrNoDevice;
   *out = new HScreenDevice(this);
   return S_OK;
 }
 
-void HeadlessPlatform::SetDisplaySize(int32_t width, int32_t height, int32_t bits) {
+void Desktop::SetDisplaySize(int32_t width, int32_t height, int32_t bits) {
   screenBits_ = bits;
   if (width == screenWidth_ && height == screenHeight_) return;
   screenWidth_ = width;
@@ -220,12 +222,12 @@ void HeadlessPlatform::SetDisplaySize(int32_t width, int32_t height, int32_t bit
     SendMessage(h, kMsgDisplayChange, static_cast<uintptr_t>(bits), PackPoint(width, height));
 }
 
-void HeadlessPlatform::LoseSurfaces() {
+void Desktop::LoseSurfaces() {
   for (HSurface* s : screen_->surfaces) s->Lose();
 }
 
 // Copies the frame's place on the primary surface: what the player sees.
-void HeadlessPlatform::FlushPresent() {
+void Desktop::FlushPresent() {
   ScreenState& s = *screen_;
   s.copiesPending = false;
   s.presented.resize(static_cast<size_t>(kFrameWidth) * kFrameHeight);
@@ -233,7 +235,7 @@ void HeadlessPlatform::FlushPresent() {
             s.frameOrigin, s.presented.data());
 }
 
-int32_t HeadlessPlatform::WaitForVerticalBlank() {
+int32_t Desktop::WaitForVerticalBlank() {
   // A present that never flushed still counts as shown once the next one starts.
   if (screen_->copiesPending) FlushPresent();
   auto boundary = [](int64_t n) { return static_cast<int64_t>(n * 1000 / 60); };
@@ -254,34 +256,34 @@ int32_t HeadlessPlatform::WaitForVerticalBlank() {
   return S_OK;
 }
 
-std::vector<uint8_t> HeadlessPlatform::FrameValues() {
+std::vector<uint8_t> Desktop::FrameValues() {
   if (screen_->copiesPending) FlushPresent();
   if (screen_->presented.empty())
     screen_->presented.assign(static_cast<size_t>(kFrameWidth) * kFrameHeight, 0);
   return screen_->presented;
 }
 
-bool HeadlessPlatform::CopiesPending() const { return screen_->copiesPending; }
+bool Desktop::CopiesPending() const { return screen_->copiesPending; }
 
-Point HeadlessPlatform::FrameOrigin() const { return screen_->frameOrigin; }
+Point Desktop::FrameOrigin() const { return screen_->frameOrigin; }
 
-std::vector<uint8_t> HeadlessPlatform::ScreenValues() const {
+std::vector<uint8_t> Desktop::ScreenValues() const {
   if (screen_->pixels.empty())
     return std::vector<uint8_t>(static_cast<size_t>(screenWidth_) * screenHeight_, 0);
   return screen_->pixels;
 }
 
-PaletteEntry HeadlessPlatform::SlotColour(int32_t slot) const {
+PaletteEntry Desktop::SlotColour(int32_t slot) const {
   return platform::SlotColour(screen_->palette ? screen_->palette->Entries() : nullptr, slot);
 }
 
-std::vector<uint8_t> HeadlessPlatform::FrameRgb() {
+std::vector<uint8_t> Desktop::FrameRgb() {
   return SlotsToRgb(FrameValues(), screen_->palette ? screen_->palette->Entries() : nullptr);
 }
 
-bool HeadlessPlatform::WriteFramePng(const std::string& path, std::string* error) {
+bool Desktop::WriteFramePng(const std::string& path, std::string* error) {
   std::vector<uint8_t> rgb = FrameRgb();
   return WritePngRgb(path, kFrameWidth, kFrameHeight, rgb.data(), error);
 }
 
-}  // namespace platform::headless
+}  // namespace platform::simulated

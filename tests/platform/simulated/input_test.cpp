@@ -11,7 +11,7 @@ class InputTest : public HeadlessTest {
  protected:
   bool Down(int vk) {
     uint8_t state[256];
-    Os().GetKeyboardState(state);
+    Os().Input().GetKeyboardState(state);
     return state[vk] & 0x80;
   }
   std::vector<std::pair<uint32_t, uintptr_t>> Keys() {
@@ -35,7 +35,7 @@ TEST_F(InputTest, KeyToCharFollowsTheUsLayoutUnshifted) {
       {112, 0},  // F1
       {16, 0},   {37, 0}, {46, 0}, {0, 0}, {255, 0}, {1000, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(Os().KeyToChar(c.vk), c.ch) << "vk " << c.vk;
+  for (const Case& c : cases) EXPECT_EQ(Os().Input().KeyToChar(c.vk), c.ch) << "vk " << c.vk;
 }
 
 TEST_F(InputTest, KeyStateAndMessagesFollowTheScript) {
@@ -44,7 +44,7 @@ TEST_F(InputTest, KeyStateAndMessagesFollowTheScript) {
   hl::AdvanceClock(10);
   EXPECT_TRUE(Down(16));
   EXPECT_TRUE(Down('A'));
-  EXPECT_TRUE(Os().AsyncKeyDown('A'));
+  EXPECT_TRUE(Os().Input().AsyncKeyDown('A'));
   hl::AdvanceClock(5);
   EXPECT_FALSE(Down('A'));
   EXPECT_TRUE(Down(16));
@@ -90,7 +90,7 @@ TEST_F(InputTest, MouseMessagesUseClientCoordinatesAndButtonsAreKeys) {
   EXPECT_TRUE(Down(1));
   EXPECT_TRUE(Down(4));
   Point p;
-  Os().GetCursorPos(&p);
+  Os().Input().GetCursorPos(&p);
   EXPECT_EQ(p, (Point{430, 300}));
   hl::AdvanceClock(2);
   EXPECT_FALSE(Down(1));
@@ -112,44 +112,44 @@ TEST_F(InputTest, MouseMessagesUseClientCoordinatesAndButtonsAreKeys) {
 TEST_F(InputTest, CursorConfinementClampsEveryMove) {
   FramedWindow(100, 50, 640, 480);
   Rect clip{100, 50, 740, 530};
-  ASSERT_TRUE(Os().ClipCursor(&clip));
+  ASSERT_TRUE(Os().Input().ClipCursor(&clip));
   Point p;
-  Os().GetCursorPos(&p);  // started at the screen's centre, inside
+  Os().Input().GetCursorPos(&p);  // started at the screen's centre, inside
   EXPECT_EQ(p, (Point{512, 384}));
-  Os().SetCursorPos(0, 1000);
-  Os().GetCursorPos(&p);
+  Os().Input().SetCursorPos(0, 1000);
+  Os().Input().GetCursorPos(&p);
   EXPECT_EQ(p, (Point{100, 529}));
   hl::MouseMove(700, -20);  // client coordinates
-  Os().GetCursorPos(&p);
+  Os().Input().GetCursorPos(&p);
   EXPECT_EQ(p, (Point{739, 50}));
-  Os().ClipCursor(nullptr);
-  Os().SetCursorPos(2000, -5);
-  Os().GetCursorPos(&p);
+  Os().Input().ClipCursor(nullptr);
+  Os().Input().SetCursorPos(2000, -5);
+  Os().Input().GetCursorPos(&p);
   EXPECT_EQ(p, (Point{1023, 0}));  // the screen still bounds it
-  EXPECT_EQ(Os().ShowCursor(false), -1);
-  EXPECT_EQ(Os().ShowCursor(true), 0);
+  EXPECT_EQ(Os().Input().ShowCursor(false), -1);
+  EXPECT_EQ(Os().Input().ShowCursor(true), 0);
 }
 
 TEST_F(InputTest, JoystickIsSeenOnlyWhilePlugged) {
   platform::JoystickCaps caps;
   platform::JoystickPosition pos;
-  EXPECT_FALSE(Os().JoystickGetCaps(&caps));
-  EXPECT_FALSE(Os().JoystickGetPosition(&pos));
+  EXPECT_FALSE(Os().Input().JoystickGetCaps(&caps));
+  EXPECT_FALSE(Os().Input().JoystickGetPosition(&pos));
   Script("0 joy plug\n1 joy x 0\n2 joy button 0 down\n+0 joy button 3 down\n3 joy button 0 up\n"
          "4 joy x 65535\n5 joy unplug\n");
   hl::AdvanceClock(2);
-  ASSERT_TRUE(Os().JoystickGetCaps(&caps));
+  ASSERT_TRUE(Os().Input().JoystickGetCaps(&caps));
   EXPECT_EQ(caps.xMin, 0u);
   EXPECT_EQ(caps.xMax, 65535u);
-  ASSERT_TRUE(Os().JoystickGetPosition(&pos));
+  ASSERT_TRUE(Os().Input().JoystickGetPosition(&pos));
   EXPECT_EQ(pos.x, 0u);
   EXPECT_EQ(pos.buttons, 0b1001u);
   hl::AdvanceClock(2);
-  ASSERT_TRUE(Os().JoystickGetPosition(&pos));
+  ASSERT_TRUE(Os().Input().JoystickGetPosition(&pos));
   EXPECT_EQ(pos.x, 65535u);
   EXPECT_EQ(pos.buttons, 0b1000u);
   hl::AdvanceClock(1);
-  EXPECT_FALSE(Os().JoystickGetPosition(&pos));
+  EXPECT_FALSE(Os().Input().JoystickGetPosition(&pos));
 }
 
 }  // namespace

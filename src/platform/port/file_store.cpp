@@ -1,5 +1,5 @@
 // Per-user store: one file per value under the user's configuration folder.
-#include "platform/port/store.h"
+#include "platform/port/file_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "platform/port/files.h"
-#include "platform/platform.h"
+#include "platform/status.h"
 
 namespace platform::store {
 
@@ -199,7 +199,7 @@ int32_t Write(const std::string& keyPath, const std::string& valueName, const ui
 }
 
 int32_t Update(const std::string& keyPath, const std::string& valueName,
-               const Platform::StoreMerge& merge) {
+               const StoreService::StoreMerge& merge) {
   std::string path = ValuePath(keyPath, valueName);
   if (path.empty() || !merge) return kErrInvalidArg;
   const std::string folder = FolderOf(path);
@@ -218,22 +218,3 @@ int32_t Update(const std::string& keyPath, const std::string& valueName,
 }
 
 }  // namespace platform::store
-
-namespace platform {
-
-int32_t Platform::StoreRead(const std::string& keyPath, const std::string& valueName,
-                            std::vector<uint8_t>* data) {
-  return store::Read(keyPath, valueName, data);
-}
-
-int32_t Platform::StoreWrite(const std::string& keyPath, const std::string& valueName,
-                             const uint8_t* data, size_t size) {
-  return store::Write(keyPath, valueName, data, size);
-}
-
-int32_t Platform::StoreUpdate(const std::string& keyPath, const std::string& valueName,
-                              const StoreMerge& merge) {
-  return store::Update(keyPath, valueName, merge);
-}
-
-}  // namespace platform

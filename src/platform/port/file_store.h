@@ -1,5 +1,5 @@
-// The per-user store behind Platform::StoreRead and StoreWrite, usable on its
-// own (tests, tools).
+// The per-user store as files, one a value: the store of the SDL backend and
+// the headless runs, usable on its own (tests, tools).
 #pragma once
 
 #include <cstddef>
@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/platform.h"
+#include "platform/status.h"
+#include "platform/store.h"
 
 namespace platform::store {
 
@@ -36,8 +37,25 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
 // the folder is synced. On failure the previous value is left as it was.
 int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
               size_t size);
-// Platform::StoreUpdate: Read, the merge, then Write, all under one lock.
+// StoreService::StoreUpdate: Read, the merge, then Write, all under one lock.
 int32_t Update(const std::string& keyPath, const std::string& valueName,
-               const Platform::StoreMerge& merge);
+               const StoreService::StoreMerge& merge);
+
+// The functions above as the store service.
+class FileStore final : public StoreService {
+ public:
+  int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
+                    std::vector<uint8_t>* data) override {
+    return Read(keyPath, valueName, data);
+  }
+  int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
+                     const uint8_t* data, size_t size) override {
+    return Write(keyPath, valueName, data, size);
+  }
+  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                      const StoreMerge& merge) override {
+    return Update(keyPath, valueName, merge);
+  }
+};
 
 }  // namespace platform::store

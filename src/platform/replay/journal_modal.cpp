@@ -4,7 +4,8 @@
 
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/port/printable.h"
-#include "platform/replay/replay_platform.h"
+#include "platform/replay/journal.h"
+#include "platform/windowing/window_registry.h"
 
 namespace platform::replay {
 
@@ -12,9 +13,11 @@ namespace {
 
 constexpr uint32_t kBoxShownMs = 1000;
 
+}  // namespace
+
 // A control's state after the player used it: checked, or the selection.
-int64_t ControlState(Platform& os, DialogHandle dialog, int32_t id) {
-  LiveControl* c = os.Dialogs().FindControl(dialog, id);
+int64_t Journal::ControlState(DialogHandle dialog, int32_t id) {
+  LiveControl* c = DialogState().FindControl(dialog, id);
   if (!c) return 0;
   switch (c->def.kind) {
     case ControlKind::CheckBox:
@@ -28,44 +31,32 @@ int64_t ControlState(Platform& os, DialogHandle dialog, int32_t id) {
   }
 }
 
-}  // namespace
-
-WindowProc ReplayPlatform::ProcFor(WindowHandle window) const {
-  auto cls = windowClass_.find(window);
-  // Messages sent while the window is being made come before its handle.
-  ClassAtom atom = cls != windowClass_.end() ? cls->second : creating_;
-  auto proc = procs_.find(atom);
-  return proc != procs_.end() ? proc->second : nullptr;
-}
-
-intptr_t ReplayPlatform::WindowShim(WindowHandle window, uint32_t message, uintptr_t wParam,
-                                    intptr_t lParam) {
-  ReplayPlatform* self = Current();
-  if (!self) return 0;
+intptr_t Journal::WatchWindowProc(WindowProc proc, WindowHandle window, uint32_t message,
+                                  uintptr_t wParam, intptr_t lParam) {
+  Journal* self = Current();
+  if (!self) return proc(window, message, wParam, lParam);
   if (self->recording() && self->outside_ && CarriedMessage(message)) {
     // The backend's modal loop hands this over; the program never read it.
     ++self->reads_;
     self->RecordMessage(Message{window, message, wParam, lParam});
   }
-  WindowProc proc = self->ProcFor(window);
   const bool was = self->outside_;
   self->outside_ = false;
-  intptr_t result = proc ? proc(window, message, wParam, lParam)
-                         : self->inner_->DefWindowProc(window, message, wParam, lParam);
+  intptr_t result = proc(window, message, wParam, lParam);
   self->outside_ = was;
   return result;
 }
 
-void ReplayPlatform::DialogShim(DialogHandle dialog, uint32_t message, int32_t id, void* context) {
+void Journal::DialogShim(DialogHandle dialog, uint32_t message, int32_t id, void* context) {
   auto* hook = static_cast<DialogHook*>(context);
-  ReplayPlatform* self = hook->self;
+  Journal* self = hook->self;
   if (self->recording()) {
     if (message == kDialogCommand) {
       ++self->reads_;
       Line line;
       line.kind = Kind::Command;
       line.a = id;
-      line.b = ControlState(*self->inner_, dialog, id);
+      line.b = self->ControlState(dialog, id);
       self->Write(line);
     }
   } else if (message == kDialogCommand && self->delivering_ != dialog) {
@@ -77,13 +68,13 @@ void ReplayPlatform::DialogShim(DialogHandle dialog, uint32_t message, int32_t i
   self->outside_ = was;
 }
 
-int32_t ReplayPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
+int32_t Journal::RunModalDialog(const DialogTemplate& dialog, WindowHandle owner,
                                        DialogProc proc, void* context) {
   DialogHook hook{this, proc, context};
   if (recording()) {
     const bool was = outside_;
     outside_ = true;
-    int32_t result = inner_->RunModalDialog(dialog, owner, DialogShim, &hook);
+    int32_t result = in_.Dialogs().RunModalDialog(dialog, owner, DialogShim, &hook);
     outside_ = was;
     ++reads_;
     Line line;
@@ -95,20 +86,20 @@ int32_t ReplayPlatform::RunModalDialog(const DialogTemplate& dialog, WindowHandl
   if (!driving_) return -1;  // closing: the dialog ends at once
   // The dialog is made at the backend so that a window shows it; its
   // commands come from the recording.
-  DialogHandle h = inner_->Dialogs().Create(dialog, owner, 0, DialogShim, &hook, true);
+  DialogHandle h = DialogState().Create(dialog, owner, 0, DialogShim, &hook, true);
   if (proc) proc(h, kDialogInit, 0, context);
   int32_t result = PlayModal(h, false, -1);
-  inner_->Dialogs().Destroy(h);
+  DialogState().Destroy(h);
   return result;
 }
 
-int32_t ReplayPlatform::MessageBox(WindowHandle owner, const std::string& text,
+int32_t Journal::MessageBox(WindowHandle owner, const std::string& text,
                                    const std::string& caption, uint32_t type) {
   const int32_t fallback = (type & 0xF) == kBoxYesNo ? kAnswerNo : kAnswerOk;
   if (recording()) {
     const bool was = outside_;
     outside_ = true;
-    int32_t answer = inner_->MessageBox(owner, text, caption, type);
+    int32_t answer = in_.Dialogs().MessageBox(owner, text, caption, type);
     outside_ = was;
     ++reads_;
     Line line;
@@ -119,7 +110,7 @@ int32_t ReplayPlatform::MessageBox(WindowHandle owner, const std::string& text,
   }
   if (!driving_) return fallback;
   // The watcher gets to read it; the answer is the recording's.
-  if (inner_->ShowMessageBoxFor(owner, text, caption, type, kBoxShownMs))
+  if (in_.Dialogs().ShowMessageBoxFor(owner, text, caption, type, kBoxShownMs))
     std::fprintf(stderr, "zentrova: replay: message box shown: %s\n", Printable(text).c_str());
   int32_t answer = PlayModal(0, true, fallback);
   const bool fits = fallback == kAnswerNo ? (answer == kAnswerYes || answer == kAnswerNo)
@@ -133,12 +124,12 @@ int32_t ReplayPlatform::MessageBox(WindowHandle owner, const std::string& text,
 
 // The recorded inside of a dialog or message box: the player's commands and
 // the messages the backend's loop passed on, up to its end.
-int32_t ReplayPlatform::PlayModal(DialogHandle dialog, bool box, int32_t fallback) {
+int32_t Journal::PlayModal(DialogHandle dialog, bool box, int32_t fallback) {
   const Kind end = box ? Kind::Box : Kind::Dialog;
   for (;;) {
     const Line* line = NextRead({end, Kind::Command, Kind::Message, Kind::Mouse}, true);
     if (!line) {
-      if (dialog) inner_->EndDialog(dialog, fallback);
+      if (dialog) EndDialog(dialog, fallback);
       return fallback;
     }
     switch (line->kind) {
@@ -152,13 +143,13 @@ int32_t ReplayPlatform::PlayModal(DialogHandle dialog, bool box, int32_t fallbac
       case Kind::Message:
       case Kind::Mouse: {
         Message m = Rebuild(*line);
-        if (m.window) inner_->DispatchMessage(m);
+        if (m.window) in_.Windows().DispatchMessage(m);
         break;
       }
       default: {
         int32_t result = 0;
         if (dialog) {
-          const bool finished = inner_->Dialogs().Finished(dialog, &result);
+          const bool finished = DialogState().Finished(dialog, &result);
           if (finished ? result != line->a : line->a != -1) {
             Diverge("the dialog ends with " + std::to_string(finished ? result : -1) +
                     ", in the recording with " + std::to_string(line->a));
@@ -171,8 +162,8 @@ int32_t ReplayPlatform::PlayModal(DialogHandle dialog, bool box, int32_t fallbac
   }
 }
 
-void ReplayPlatform::ApplyCommand(DialogHandle dialog, const Line& line) {
-  DialogManager& dialogs = inner_->Dialogs();
+void Journal::ApplyCommand(DialogHandle dialog, const Line& line) {
+  DialogManager& dialogs = DialogState();
   const int32_t id = static_cast<int32_t>(line.a);
   LiveControl* c = dialogs.FindControl(dialog, id);
   if (!c) {
@@ -196,7 +187,7 @@ void ReplayPlatform::ApplyCommand(DialogHandle dialog, const Line& line) {
     Diverge("the recorded command cannot be given: " + dialogs.LastRefusal());
     return;
   }
-  if (ControlState(*inner_, dialog, id) != line.b) {
+  if (ControlState(dialog, id) != line.b) {
     Diverge("control " + std::to_string(id) + " does not take the recorded state");
     return;
   }

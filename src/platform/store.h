@@ -1,0 +1,35 @@
+// The per-user store: named binary values under a key path, where the game
+// keeps its settings record.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class StoreService {
+ public:
+  virtual ~StoreService() = default;
+
+  // Tells a value that is not there (kErrNotFound) from one that is there
+  // but cannot be read (any other failure), which must never be written
+  // over with what a run made up without it.
+  virtual int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
+                            std::vector<uint8_t>* data) = 0;
+  // Replaces the value whole, atomically.
+  virtual int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
+                             const uint8_t* data, size_t size) = 0;
+  // Read, change and write back under the value's lock, so that two programs
+  // sharing the store never lose each other's writes. `merge` gets the read
+  // status and the bytes (empty unless S_OK) and fills `next`; when it returns
+  // false nothing is written and the result is S_FALSE.
+  using StoreMerge = std::function<bool(int32_t readStatus, const std::vector<uint8_t>& current,
+                                        std::vector<uint8_t>* next)>;
+  virtual int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                              const StoreMerge& merge) = 0;
+};
+
+}  // namespace platform
