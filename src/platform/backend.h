@@ -22,6 +22,22 @@ class Backend {
   Platform services_;
 };
 
+// What a whole desktop provides, every service but the per-user store,
+// which is shared between desktops (the files of store.h, the browser's).
+class DesktopServices : public ClockService,
+                        public QueueService,
+                        public WindowService,
+                        public ScreenService,
+                        public AudioService,
+                        public InputService,
+                        public DialogService {
+ public:
+  // The table of a backend that is such a desktop, with `store`.
+  Platform ServicesWith(StoreService* store) {
+    return Platform{this, this, this, this, this, this, store, this};
+  }
+};
+
 // Makes `backend` the program's (replacing and destroying any other).
 // platform::Init does it; tests start a headless backend this way.
 void Install(std::unique_ptr<Backend> backend);

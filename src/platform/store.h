@@ -32,4 +32,34 @@ class StoreService {
                               const StoreMerge& merge) = 0;
 };
 
+// A store made of three functions, as a backend's own store module has them.
+class StoreOf final : public StoreService {
+ public:
+  using Reader = int32_t (*)(const std::string& keyPath, const std::string& valueName,
+                             std::vector<uint8_t>* data);
+  using Writer = int32_t (*)(const std::string& keyPath, const std::string& valueName,
+                             const uint8_t* data, size_t size);
+  using Updater = int32_t (*)(const std::string& keyPath, const std::string& valueName,
+                              const StoreMerge& merge);
+  StoreOf(Reader read, Writer write, Updater update) : read_(read), write_(write), update_(update) {}
+
+  int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
+                    std::vector<uint8_t>* data) override {
+    return read_(keyPath, valueName, data);
+  }
+  int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
+                     const uint8_t* data, size_t size) override {
+    return write_(keyPath, valueName, data, size);
+  }
+  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
+                      const StoreMerge& merge) override {
+    return update_(keyPath, valueName, merge);
+  }
+
+ private:
+  Reader read_;
+  Writer write_;
+  Updater update_;
+};
+
 }  // namespace platform

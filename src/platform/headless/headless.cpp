@@ -58,7 +58,7 @@ class HeadlessBackend final : public simulated::Desktop {
   }
 
  private:
-  store::FileStore store_;
+  StoreOf store_ = store::FileStore();
   std::unique_ptr<WavWriter> wav_;
 };
 

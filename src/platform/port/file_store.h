@@ -42,20 +42,6 @@ int32_t Update(const std::string& keyPath, const std::string& valueName,
                const StoreService::StoreMerge& merge);
 
 // The functions above as the store service.
-class FileStore final : public StoreService {
- public:
-  int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
-                    std::vector<uint8_t>* data) override {
-    return Read(keyPath, valueName, data);
-  }
-  int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
-                     const uint8_t* data, size_t size) override {
-    return Write(keyPath, valueName, data, size);
-  }
-  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
-                      const StoreMerge& merge) override {
-    return Update(keyPath, valueName, merge);
-  }
-};
+inline StoreOf FileStore() { return StoreOf(Read, Write, Update); }
 
 }  // namespace platform::store

@@ -16,14 +16,7 @@ SdlPlatform* gLive = nullptr;  // for CaptureWindowPng
 }  // namespace
 
 SdlPlatform::SdlPlatform(const Options& options) : options_(options) {
-  services_.clock = this;
-  services_.queue = this;
-  services_.windows = this;
-  services_.screen = this;
-  services_.audio = this;
-  services_.input = this;
-  services_.store = &store_;
-  services_.dialogs = this;
+  services_ = ServicesWith(&store_);
 }
 
 bool SdlPlatform::Start(std::string* error) {

@@ -39,15 +39,7 @@ struct WindowRecord : WindowRecBase {
 inline intptr_t PackSize(int32_t w, int32_t h) { return PackPoint(w, h); }
 
 // Every service; the store is the shared one of files.
-class SdlPlatform final : public Backend,
-                          public ClockService,
-                          public QueueService,
-                          public WindowService,
-                          public ScreenService,
-                          public AudioService,
-                          public InputService,
-                          public DialogService,
-                          public ScreenHost {
+class SdlPlatform final : public Backend, public DesktopServices, public ScreenHost {
  public:
   explicit SdlPlatform(const Options& options);
   ~SdlPlatform() override { Stop(); }
@@ -285,7 +277,7 @@ class SdlPlatform final : public Backend,
   void TakeScreenshot();
 
   Options options_;
-  store::FileStore store_;
+  StoreOf store_ = store::FileStore();
   SDL_Window* window_ = nullptr;
   GlWindow gl_;
   bool glFailed_ = false;

@@ -15,13 +15,7 @@ Desktop::Desktop(const Options& options, bool closeAtScriptEnd)
       closeAtScriptEnd_(closeAtScriptEnd),
       screen_(NewScreenState(this)),
       sound_(NewSoundState()) {
-  services_.clock = this;
-  services_.queue = this;
-  services_.windows = this;
-  services_.screen = this;
-  services_.audio = this;
-  services_.input = this;
-  services_.dialogs = this;
+  services_ = ServicesWith(nullptr);
 }
 
 Desktop::~Desktop() {

@@ -69,14 +69,7 @@ struct MessageBoxRecord {
 };
 
 // Every service but the store, which the backend built on the desktop adds.
-class Desktop : public Backend,
-                public ClockService,
-                public QueueService,
-                public WindowService,
-                public ScreenService,
-                public AudioService,
-                public InputService,
-                public DialogService {
+class Desktop : public Backend, public DesktopServices {
  public:
   Desktop(const Options& options, bool closeAtScriptEnd);
   ~Desktop() override;

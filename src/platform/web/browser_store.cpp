@@ -70,8 +70,8 @@ int32_t Write(const std::string& keyPath, const std::string& valueName, const ui
   return ZtStorePut(name.c_str(), data, static_cast<int>(size)) ? S_OK : E_FAIL;
 }
 
-int32_t BrowserStore::StoreUpdate(const std::string& keyPath, const std::string& valueName,
-                                  const StoreMerge& merge) {
+int32_t Update(const std::string& keyPath, const std::string& valueName,
+               const StoreService::StoreMerge& merge) {
   std::vector<uint8_t> current, next;
   const int32_t status = Read(keyPath, valueName, &current);
   if (status != S_OK) current.clear();

@@ -18,21 +18,12 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
 int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
               size_t size);
 
+// Read, the merge, then Write: one page runs one thread, so nothing else
+// writes in between.
+int32_t Update(const std::string& keyPath, const std::string& valueName,
+               const StoreService::StoreMerge& merge);
+
 // The functions above as the store service.
-class BrowserStore final : public StoreService {
- public:
-  int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
-                    std::vector<uint8_t>* data) override {
-    return Read(keyPath, valueName, data);
-  }
-  int32_t StoreWrite(const std::string& keyPath, const std::string& valueName,
-                     const uint8_t* data, size_t size) override {
-    return Write(keyPath, valueName, data, size);
-  }
-  // One page runs one thread: nothing else writes between the read and the
-  // write.
-  int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
-                      const StoreMerge& merge) override;
-};
+inline StoreOf BrowserStore() { return StoreOf(Read, Write, Update); }
 
 }  // namespace platform::web::browser_store

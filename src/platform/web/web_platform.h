@@ -65,7 +65,7 @@ class WebPlatform final : public simulated::Desktop {
   void YieldIfDue();
   void PollGamepad();
 
-  browser_store::BrowserStore store_;
+  StoreOf store_ = browser_store::BrowserStore();
   bool live_;
   double startMs_;
   double lastYieldMs_;
