@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/sdl/sound_mixer.h"
+#include "platform/sound/sound_mixer.h"
 #include "ratio_report.h"
 
 namespace {
@@ -20,8 +20,8 @@ void BM_MixFourVoices(benchmark::State& state) {
     for (size_t i = 0; i < n; ++i) s[i] = static_cast<uint8_t>(96 + (i * 7) % 64);
     samples.push_back(std::move(s));
   }
-  std::vector<platform::sdl::Voice> voices(samples.size());
-  std::vector<platform::sdl::Voice*> pointers;
+  std::vector<platform::Voice> voices(samples.size());
+  std::vector<platform::Voice*> pointers;
   for (size_t i = 0; i < samples.size(); ++i) {
     voices[i].samples = samples[i].data();
     voices[i].size = static_cast<uint32_t>(samples[i].size());
@@ -31,7 +31,7 @@ void BM_MixFourVoices(benchmark::State& state) {
   }
   uint8_t out[kFrames];
   for (auto _ : state) {
-    platform::sdl::MixVoices(pointers.data(), pointers.size(), out, kFrames);
+    platform::MixVoices(pointers.data(), pointers.size(), out, kFrames);
     benchmark::DoNotOptimize(out);
     benchmark::ClobberMemory();
   }

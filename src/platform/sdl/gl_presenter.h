@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/screen_objects.h"
-#include "platform/sdl/view_scaling.h"
+#include "platform/screen/screen_objects.h"
+#include "platform/screen/view_scaling.h"
 
 namespace platform::sdl {
 

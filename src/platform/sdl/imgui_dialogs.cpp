@@ -14,7 +14,7 @@
 #include <cstdio>
 #include <set>
 
-#include "platform/sdl/dialog_layout.h"
+#include "platform/dialogs/dialog_layout.h"
 
 namespace platform::sdl {
 

@@ -9,7 +9,7 @@
 
 #include "platform/sdl/pulse/mix_queue.h"
 #include "platform/sdl/pulse/pulse_stream.h"
-#include "platform/sdl/sound_mixer.h"
+#include "platform/sound/sound_mixer.h"
 #include "platform/sound/sound_volume.h"
 
 namespace platform::sdl {

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "platform/simulated/desktop.h"
+#include "platform/sound/sound_mixer.h"
 #include "platform/sound/sound_volume.h"
 
 namespace platform::simulated {
@@ -34,6 +35,8 @@ class HSoundBuffer final : public SoundBufferObject {
  public:
   HSoundBuffer(Desktop::SoundState* state, uint32_t size)
       : state_(state), data_(size, 128) {
+    voice_.samples = data_.data();
+    voice_.size = size;
     state_->buffers.insert(this);
   }
   ~HSoundBuffer() override {
@@ -44,21 +47,22 @@ class HSoundBuffer final : public SoundBufferObject {
   uint32_t Size() const override { return static_cast<uint32_t>(data_.size()); }
   int32_t SetCurrentPosition(uint32_t position) override {
     if (position >= Size()) return kErrInvalidArg;
-    position_ = position;
+    voice_.position = position;
     return S_OK;
   }
   int32_t Play(uint32_t flags) override {
-    playing_ = true;
-    looping_ = (flags & kPlayLooping) != 0;
+    voice_.playing = true;
+    voice_.looping = (flags & kPlayLooping) != 0;
     return S_OK;
   }
   int32_t Stop() override {
-    playing_ = false;
+    voice_.playing = false;
     return S_OK;
   }
   int32_t GetCurrentPosition(uint32_t* play, uint32_t* write) override {
-    if (play) *play = position_;
-    if (write) *write = playing_ ? (position_ + kWriteLead) % Size() : position_;
+    const uint32_t p = voice_.position;
+    if (play) *play = p;
+    if (write) *write = voice_.playing ? (p + kWriteLead) % Size() : p;
     return S_OK;
   }
   int32_t Lock(uint32_t offset, uint32_t size, void** first, uint32_t* firstSize, void** second,
@@ -81,24 +85,17 @@ class HSoundBuffer final : public SoundBufferObject {
     return inside(first, firstSize) && inside(second, secondSize) ? S_OK : kErrInvalidArg;
   }
 
-  // This buffer's next sample, centred on 0 and at its volume; advances it.
-  int32_t NextSample(const PortOptions& port) {
-    int32_t v = ScaleByVolume(static_cast<int32_t>(data_[position_]) - 128,
-                              VoiceVolume(port, looping_));
-    if (++position_ >= Size()) {
-      position_ = 0;
-      if (!looping_) playing_ = false;
-    }
-    return v;
+  // The buffer as the mixer plays it, at the volume the options give it.
+  Voice* Playing(const PortOptions& port) {
+    if (!voice_.playing) return nullptr;
+    voice_.volume = VoiceVolume(port, voice_.looping);
+    return &voice_;
   }
-  bool Playing() const { return playing_; }
 
  private:
   Desktop::SoundState* state_;
   std::vector<uint8_t> data_;
-  uint32_t position_ = 0;
-  bool playing_ = false;
-  bool looping_ = false;
+  Voice voice_;
 };
 
 class HSoundDevice final : public SoundDevice {
@@ -136,32 +133,24 @@ void Desktop::MixTo(uint64_t time) {
   const uint64_t end = time * kSampleRate / 1000;
   if (end <= st.mixed) return;
   uint8_t chunk[4096];
-  size_t fill = 0;
-  auto flush = [&] {
-    if (st.keep) st.mix.insert(st.mix.end(), chunk, chunk + fill);
-    if (fill > 0) Mixed(chunk, fill);
-    fill = 0;
-  };
-  std::vector<HSoundBuffer*> playing;
+  std::vector<Voice*> playing;
   while (st.mixed < end) {
     playing.clear();
     for (HSoundBuffer* b : st.buffers)
-      if (b->Playing()) playing.push_back(b);
+      if (Voice* v = b->Playing(options_.port)) playing.push_back(v);
+    const uint64_t left = end - st.mixed;
     if (playing.empty()) {
-      flush();
-      const uint64_t n = end - st.mixed;
-      if (st.keep) st.mix.resize(st.mix.size() + n, 128);
-      MixedSilence(n);
+      if (st.keep) st.mix.resize(st.mix.size() + left, 128);
+      MixedSilence(left);
       st.mixed = end;
       return;
     }
-    int32_t sum = 128;
-    for (HSoundBuffer* b : playing) sum += b->NextSample(options_.port);
-    chunk[fill++] = static_cast<uint8_t>(std::clamp(sum, 0, 255));
-    ++st.mixed;
-    if (fill == sizeof chunk) flush();
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(left, sizeof chunk));
+    MixVoices(playing.data(), playing.size(), chunk, n);
+    if (st.keep) st.mix.insert(st.mix.end(), chunk, chunk + n);
+    Mixed(chunk, n);
+    st.mixed += n;
   }
-  flush();
 }
 
 const std::vector<uint8_t>& Desktop::Mix() const { return sound_->mix; }

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl/sound_mixer.h"
+#include "platform/sound/sound_mixer.h"
 
 namespace platform::sdl {
 

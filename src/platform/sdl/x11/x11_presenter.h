@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/sdl/screen_objects.h"
-#include "platform/sdl/view_scaling.h"
+#include "platform/screen/screen_objects.h"
+#include "platform/screen/view_scaling.h"
 
 struct SDL_Window;
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/screen_objects.h"
+#include "platform/screen/screen_objects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,7 +6,7 @@
 
 #include "platform/screen/screen_shared.h"
 
-namespace platform::sdl {
+namespace platform {
 
 Rect Union(const Rect& a, const Rect& b) {
   if (IsEmpty(a)) return b;
@@ -278,4 +278,4 @@ ScreenDevice* NewScreenDevice(std::shared_ptr<ScreenState> state) {
   return new ScreenDeviceImpl(std::move(state));
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 struct Viewport {
   int32_t x = 0, y = 0, width = 0, height = 0;
@@ -32,4 +32,4 @@ Point ScreenToWindow(const Viewport& view, int32_t screenWidth, int32_t screenHe
 Rect ScreenRectToWindow(const Viewport& view, int32_t screenWidth, int32_t screenHeight,
                         const Rect& screen);
 
-}  // namespace platform::sdl
+}  // namespace platform

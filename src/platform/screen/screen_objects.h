@@ -1,7 +1,8 @@
-// The 8-bit screen objects of the SDL backend: the virtual screen (primary
-// surface), off-screen surfaces, clipper, palette and the screen device.
-// Nothing here touches SDL or OpenGL; what needs the window system goes
-// through ScreenHost, so the copy and clipping rules run without a display.
+// The 8-bit screen objects of a backend on a real desktop: the virtual
+// screen (primary surface), off-screen surfaces, clipper, palette and the
+// screen device. What needs the window system goes through ScreenHost, so
+// the copy and clipping rules are the same on every such backend and run
+// without a display.
 #pragma once
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 class ScreenHost {
  public:
@@ -67,4 +68,4 @@ void BuildSlotColours(const PaletteEntry* entries, uint8_t rgba[256 * 4]);
 // The screen device over a shared virtual screen.
 ScreenDevice* NewScreenDevice(std::shared_ptr<ScreenState> state);
 
-}  // namespace platform::sdl
+}  // namespace platform

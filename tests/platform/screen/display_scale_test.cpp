@@ -2,9 +2,9 @@
 // points and the frame travel between virtual and real pixels at that N.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/display_scale.h"
+#include "platform/screen/display_scale.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 TEST(SdlScale, PicksTheLargestScaleAtWhichTheFrameFits) {
@@ -80,4 +80,4 @@ TEST(SdlScale, AMonitorTheScaleDoesNotDivideKeepsItsDesktopCentred) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

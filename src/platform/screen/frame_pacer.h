@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform {
 
 class FramePacer {
  public:
@@ -46,4 +46,4 @@ class FramePacer {
   uint32_t skipped_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "platform/sdl/screen_objects.h"
+#include "platform/screen/screen_objects.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 class FakeHost : public ScreenHost {
@@ -178,4 +178,4 @@ TEST(SdlScreenClip, ClipCopyKeepsSourceAndDestinationAligned) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

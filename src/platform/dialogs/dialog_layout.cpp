@@ -1,8 +1,8 @@
-#include "platform/sdl/dialog_layout.h"
+#include "platform/dialogs/dialog_layout.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform {
 
 PixelBox UnitsToPixels(int32_t x, int32_t y, int32_t width, int32_t height) {
   return {x * 1.5f, y * 1.625f, width * 1.5f, height * 1.625f};
@@ -17,4 +17,4 @@ PixelBox PlaceDialog(const DialogTemplate& dialog, float captionHeight, float wi
   return box;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/sdl/frame_pacer.h"
-#include "platform/sdl/view_scaling.h"
+#include "platform/screen/frame_pacer.h"
+#include "platform/screen/view_scaling.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 TEST(SdlStretch, FitsTheMonitorWithItsAspectKept) {
@@ -172,4 +172,4 @@ TEST(SdlFramePacer, GameSpeedDoesNotFollowTheMonitor) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

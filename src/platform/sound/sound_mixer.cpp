@@ -1,4 +1,4 @@
-#include "platform/sdl/sound_mixer.h"
+#include "platform/sound/sound_mixer.h"
 
 #include <algorithm>
 
@@ -8,7 +8,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -170,4 +170,4 @@ void SkipOneShots(Voice* const* voices, size_t count, size_t frames) {
   }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

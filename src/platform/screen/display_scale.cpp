@@ -1,8 +1,8 @@
-#include "platform/sdl/display_scale.h"
+#include "platform/screen/display_scale.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 
@@ -48,4 +48,4 @@ ScaleMap DesktopMap(int32_t monitorWidth, int32_t monitorHeight, int32_t n) {
           (monitorHeight - VirtualLength(monitorHeight, n) * n) / 2};
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

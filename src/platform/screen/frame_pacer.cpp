@@ -1,6 +1,6 @@
-#include "platform/sdl/frame_pacer.h"
+#include "platform/screen/frame_pacer.h"
 
-namespace platform::sdl {
+namespace platform {
 
 uint64_t FramePacer::NextWait(uint64_t nowNs) {
   late_ = false;
@@ -26,4 +26,4 @@ uint64_t FramePacer::NextWait(uint64_t nowNs) {
   return 0;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

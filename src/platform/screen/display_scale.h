@@ -1,6 +1,6 @@
-// The integer scale N of the SDL backend, as a HiDPI desktop has it: the
-// program sees a virtual desktop of the monitor's size divided by N, and each
-// of its pixels is an N x N square of real ones. Pure geometry, no SDL.
+// The integer scale N of a backend on a real monitor, as a HiDPI desktop has
+// it: the program sees a virtual desktop of the monitor's size divided by N,
+// and each of its pixels is an N x N square of real ones. Pure geometry.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 #include "platform/port/port_options.h"
 
-namespace platform::sdl {
+namespace platform {
 
 // The largest N (1..kMaxScale) at which a 640 x 480 frame still fits the
 // monitor; 1 on a monitor smaller than that.
@@ -43,4 +43,4 @@ int32_t VirtualLength(int32_t realLength, int32_t n);
 // pixels that n does not divide split between the two sides.
 ScaleMap DesktopMap(int32_t monitorWidth, int32_t monitorHeight, int32_t n);
 
-}  // namespace platform::sdl
+}  // namespace platform

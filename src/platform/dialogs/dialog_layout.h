@@ -5,7 +5,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::sdl {
+namespace platform {
 
 struct PixelBox {
   float x = 0, y = 0, width = 0, height = 0;
@@ -20,4 +20,4 @@ PixelBox UnitsToPixels(int32_t x, int32_t y, int32_t width, int32_t height);
 PixelBox PlaceDialog(const DialogTemplate& dialog, float captionHeight, float windowWidth,
                      float windowHeight);
 
-}  // namespace platform::sdl
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "platform/sdl/view_scaling.h"
+#include "platform/screen/view_scaling.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform {
 
 namespace {
 // Floor division for possibly negative numerators.
@@ -69,4 +69,4 @@ Rect ScreenRectToWindow(const Viewport& view, int32_t screenWidth, int32_t scree
           edge(view.y, screen.bottom, view.height, screenHeight)};
 }
 
-}  // namespace platform::sdl
+}  // namespace platform

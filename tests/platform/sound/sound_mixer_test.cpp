@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/sdl/sound_mixer.h"
+#include "platform/sound/sound_mixer.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 Voice Playing(const std::vector<uint8_t>& samples, bool looping = false, uint32_t position = 0) {
@@ -168,4 +168,4 @@ TEST(SdlSoundMixer, SkippedTimeEndsOneShotsAndKeepsLoopsInPlace) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

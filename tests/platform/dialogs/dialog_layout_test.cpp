@@ -1,9 +1,9 @@
 // Where the SDL backend puts dialog controls and dialogs.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/dialog_layout.h"
+#include "platform/dialogs/dialog_layout.h"
 
-namespace platform::sdl {
+namespace platform {
 namespace {
 
 TEST(SdlDialogLayout, DialogUnitsAreOneAndAHalfAcrossAndOneFiveEighthsDown) {
@@ -28,4 +28,4 @@ TEST(SdlDialogLayout, DialogsAreCentredAndKeptOnTheWindow) {
 }
 
 }  // namespace
-}  // namespace platform::sdl
+}  // namespace platform

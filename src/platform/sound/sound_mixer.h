@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::sdl {
+namespace platform {
 
 struct Voice {
   const uint8_t* samples = nullptr;
@@ -33,4 +33,4 @@ void VoiceShare(Voice* voice, int16_t* out, size_t frames);
 // their place: the music resumes where it fell silent.
 void SkipOneShots(Voice* const* voices, size_t count, size_t frames);
 
-}  // namespace platform::sdl
+}  // namespace platform
