@@ -13,21 +13,22 @@
 
 #include "platform/backend.h"
 #include "platform/dialogs/dialog_manager.h"
+#include "platform/input/keyboard_state.h"
 #include "platform/port/file_store.h"
-#include "platform/windowing/window_registry.h"
-#include "platform/sdl/close_signals.h"
 #include "platform/screen/display_scale.h"
 #include "platform/screen/frame_pacer.h"
+#include "platform/screen/screen_objects.h"
+#include "platform/screen/view_scaling.h"
+#include "platform/sdl/close_signals.h"
 #include "platform/sdl/gamepads.h"
 #include "platform/sdl/gl_presenter.h"
-#include "platform/sdl/x11/gl_window.h"
 #include "platform/sdl/imgui_dialogs.h"
 #include "platform/sdl/key_map.h"
-#include "platform/screen/screen_objects.h"
 #include "platform/sdl/sound_device.h"
-#include "platform/screen/view_scaling.h"
+#include "platform/sdl/x11/gl_window.h"
 #include "platform/sdl/x11/x11_presenter.h"
 #include "platform/sdl/x11/x11_window.h"
+#include "platform/windowing/window_registry.h"
 
 namespace platform::sdl {
 

@@ -122,7 +122,7 @@ void SdlPlatform::Translate(const SDL_Event& e) {
         if (modal && (vk == 9 || (vk >= 37 && vk <= 40))) KeyToDialogs(vk);
         break;
       }
-      keys_.Key(e.key.keysym.scancode, down);
+      keys_.Key(e.key.keysym.scancode, VirtualKeyFromScancode(e.key.keysym.scancode), down);
       uint8_t vk = VirtualKeyFromScancode(e.key.keysym.scancode);
       if (vk != 0 && modal && down) KeyToDialogs(vk);
       if (vk == 0 || modal) break;
@@ -144,7 +144,7 @@ void SdlPlatform::Translate(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       bool down = e.type == SDL_MOUSEBUTTONDOWN;
-      keys_.MouseButton(e.button.button, down);
+      keys_.Button(e.button.button, VirtualKeyFromMouseButton(e.button.button), down);
       if (e.button.button != SDL_BUTTON_LEFT || modal) break;
       Point c = WindowToClient(e.button.x, e.button.y);
       Post(down ? kMsgLButtonDown : kMsgLButtonUp, down ? 1 : 0, PackPoint(c.x, c.y));
@@ -302,7 +302,7 @@ bool SdlPlatform::AsyncKeyDown(int32_t virtualKey) {
   SDL_PumpEvents();
   int count = 0;
   const Uint8* live = SDL_GetKeyboardState(&count);
-  for (int sc = 0; sc < count && sc < KeyboardState::kScancodes; ++sc) {
+  for (int sc = 0; sc < count && sc < kScancodes; ++sc) {
     if (live[sc] && VirtualKeyFromScancode(sc) == virtualKey && !IsScreenshotScancode(sc))
       return true;
   }

@@ -41,7 +41,7 @@ constexpr Pair kSpecial[] = {
 };
 
 struct Table {
-  uint8_t vk[KeyboardState::kScancodes] = {};
+  uint8_t vk[kScancodes] = {};
   constexpr Table() {
     for (int i = 0; i < 26; ++i) vk[SDL_SCANCODE_A + i] = static_cast<uint8_t>('A' + i);
     // The scancodes run 1..9 then 0.
@@ -58,7 +58,7 @@ constexpr Table kTable;
 }  // namespace
 
 uint8_t VirtualKeyFromScancode(int scancode) {
-  if (scancode < 0 || scancode >= KeyboardState::kScancodes) return 0;
+  if (scancode < 0 || scancode >= kScancodes) return 0;
   return kTable.vk[scancode];
 }
 
@@ -72,51 +72,6 @@ uint8_t VirtualKeyFromMouseButton(int button) {
     case SDL_BUTTON_RIGHT: return 2;
     case SDL_BUTTON_MIDDLE: return 4;
     default: return 0;
-  }
-}
-
-void KeyboardState::Count(uint8_t virtualKey, bool down) {
-  if (virtualKey == 0) return;
-  if (down) {
-    if (counts_[virtualKey]++ == 0) seen_[virtualKey] = false;
-  } else if (counts_[virtualKey] > 0 && --counts_[virtualKey] == 0) {
-    if (!seen_[virtualKey]) latched_[virtualKey] = true;
-  }
-}
-
-void KeyboardState::Key(int scancode, bool down) {
-  if (scancode < 0 || scancode >= kScancodes || scanDown_[scancode] == down) return;
-  scanDown_[scancode] = down;
-  Count(VirtualKeyFromScancode(scancode), down);
-}
-
-void KeyboardState::MouseButton(int button, bool down) {
-  if (button < 0 || button >= static_cast<int>(buttonDown_.size()) || buttonDown_[button] == down)
-    return;
-  buttonDown_[button] = down;
-  Count(VirtualKeyFromMouseButton(button), down);
-}
-
-void KeyboardState::DeviceKey(uint8_t virtualKey, bool down) {
-  if (deviceDown_[virtualKey] == down) return;
-  deviceDown_[virtualKey] = down;
-  Count(virtualKey, down);
-}
-
-void KeyboardState::Clear() {
-  scanDown_.fill(false);
-  buttonDown_.fill(false);
-  deviceDown_.fill(false);
-  counts_.fill(0);
-  seen_.fill(false);
-  latched_.fill(false);
-}
-
-void KeyboardState::Snapshot(uint8_t state[256]) {
-  for (int i = 0; i < 256; ++i) {
-    state[i] = (counts_[i] || latched_[i]) ? 0x80 : 0;
-    if (counts_[i]) seen_[i] = true;
-    latched_[i] = false;
   }
 }
 

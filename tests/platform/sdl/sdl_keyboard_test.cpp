@@ -1,5 +1,5 @@
 // Keyboard translation of the SDL backend: physical keys to the codes the
-// settings file stores, and the snapshot the game polls.
+// settings file stores.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,98 +47,6 @@ TEST(SdlKeyMap, MouseButtonsAreCodesOneTwoAndFour) {
   EXPECT_EQ(VirtualKeyFromMouseButton(3), 2);  // right
   EXPECT_EQ(VirtualKeyFromMouseButton(2), 4);  // middle
   EXPECT_EQ(VirtualKeyFromMouseButton(4), 0);
-}
-
-class SdlKeyboardStateTest : public ::testing::Test {
- protected:
-  uint8_t Byte(uint8_t vk) {
-    uint8_t state[256];
-    keys.Snapshot(state);
-    return state[vk];
-  }
-  KeyboardState keys;
-};
-
-TEST_F(SdlKeyboardStateTest, SnapshotSetsBitSevenWhileDown) {
-  keys.Key(4, true);  // A
-  EXPECT_EQ(Byte(65), 0x80);
-  keys.Key(4, false);
-  EXPECT_EQ(Byte(65), 0);
-}
-
-TEST_F(SdlKeyboardStateTest, SharedCodeStaysDownUntilTheLastKeyIsReleased) {
-  keys.Key(225, true);  // left Shift
-  keys.Key(229, true);  // right Shift
-  keys.Key(225, false);
-  EXPECT_EQ(Byte(16), 0x80);
-  keys.Key(229, false);
-  EXPECT_EQ(Byte(16), 0);
-  // Both Enter keys likewise.
-  keys.Key(40, true);
-  keys.Key(88, true);
-  keys.Key(88, false);
-  EXPECT_TRUE(keys.IsDown(13));
-}
-
-TEST_F(SdlKeyboardStateTest, RepeatedEventsDoNotCountTwice) {
-  keys.Key(224, true);  // left Ctrl, twice (a repeat that slipped through)
-  keys.Key(224, true);
-  keys.Key(224, false);
-  EXPECT_FALSE(keys.IsDown(17));
-  keys.Key(226, false);  // a release never pressed
-  EXPECT_FALSE(keys.IsDown(18));
-}
-
-TEST_F(SdlKeyboardStateTest, QuickTapIsShownByOneSnapshot) {
-  keys.Key(4, true);  // A pressed and released between two looks
-  keys.Key(4, false);
-  EXPECT_FALSE(keys.IsDown(65));  // the live state knows better
-  EXPECT_EQ(Byte(65), 0x80);
-  EXPECT_EQ(Byte(65), 0);
-  // A press that was seen goes up with its release.
-  keys.Key(4, true);
-  EXPECT_EQ(Byte(65), 0x80);
-  keys.Key(4, false);
-  EXPECT_EQ(Byte(65), 0);
-  // Focus lost drops a tap nobody saw.
-  keys.Key(5, true);
-  keys.Key(5, false);
-  keys.Clear();
-  EXPECT_EQ(Byte(66), 0);
-}
-
-// A gamepad's Start is ESC: the key and the button hold it down together.
-TEST_F(SdlKeyboardStateTest, DeviceKeySharesTheCodeWithTheKeyboard) {
-  keys.Key(41, true);  // Escape
-  keys.DeviceKey(27, true);
-  keys.Key(41, false);
-  EXPECT_EQ(Byte(27), 0x80);
-  keys.DeviceKey(27, true);  // still held, polled again
-  keys.DeviceKey(27, false);
-  EXPECT_EQ(Byte(27), 0);
-  keys.DeviceKey(27, false);  // a release never pressed
-  keys.Key(41, true);
-  EXPECT_EQ(Byte(27), 0x80);
-}
-
-TEST_F(SdlKeyboardStateTest, MouseButtonsShowInTheSnapshot) {
-  keys.MouseButton(2, true);  // middle
-  EXPECT_EQ(Byte(4), 0x80);
-  keys.MouseButton(2, false);
-  EXPECT_EQ(Byte(4), 0);
-}
-
-TEST_F(SdlKeyboardStateTest, ClearReleasesEverything) {
-  keys.Key(44, true);
-  keys.MouseButton(1, true);
-  keys.Clear();
-  EXPECT_EQ(Byte(32), 0);
-  EXPECT_EQ(Byte(1), 0);
-  // And a key pressed again after the clear counts from zero.
-  keys.Key(44, true);
-  EXPECT_EQ(Byte(32), 0x80);
-  keys.Key(44, false);
-  EXPECT_EQ(Byte(32), 0);
 }
 
 }  // namespace
