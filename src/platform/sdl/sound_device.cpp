@@ -4,20 +4,19 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <vector>
 
 #include "platform/sdl/pulse/mix_queue.h"
 #include "platform/sdl/pulse/pulse_stream.h"
 #include "platform/sound/sound_mixer.h"
-#include "platform/sound/sound_volume.h"
+#include "platform/sound/voice_buffers.h"
 
 namespace platform::sdl {
 
 // Samples a second, as every buffer and the device run.
 constexpr uint32_t kSampleRate = 22050;
 
-class AudioOutput {
+class AudioOutput final : public VoiceHost {
  public:
   explicit AudioOutput(bool server) {
     if (server) pulse_ = std::make_unique<PulseStream>(&queue_);
@@ -92,14 +91,14 @@ class AudioOutput {
   SoundPath Path() const { return pulse_ ? SoundPath::kServer : SoundPath::kSdl; }
 
   // The device lock; harmless once the device is closed.
-  void Lock() {
+  void Lock() override {
     if (pulse_) {
       pulse_->Lock();
     } else if (device_ != 0) {
       SDL_LockAudioDevice(device_);
     }
   }
-  void Unlock() {
+  void Unlock() override {
     if (pulse_) {
       pulse_->Unlock();
     } else if (device_ != 0) {
@@ -107,13 +106,13 @@ class AudioOutput {
     }
   }
 
-  void Add(Voice* v) {
+  void Add(Voice* v) override {
     Lock();
     voices_.push_back(v);
     if (pulse_) queue_.Add(v);
     Unlock();
   }
-  void Remove(Voice* v) {
+  void Remove(Voice* v) override {
     Lock();
     voices_.erase(std::remove(voices_.begin(), voices_.end(), v), voices_.end());
     if (pulse_) queue_.Remove(v);
@@ -122,7 +121,7 @@ class AudioOutput {
 
   // Under Lock: a voice started, stopped or jumped. Through the server it is
   // heard at once; through SDL at the next callback.
-  void Changed(Voice* v) {
+  void Changed(Voice* v) override {
     if (pulse_) pulse_->Changed(v);
   }
 
@@ -184,112 +183,8 @@ SoundPath AudioOutputPath(const AudioOutput& output) {
   return output.Path();
 }
 
-namespace {
-
-class SoundBufferImpl final : public SoundBufferObject {
- public:
-  SoundBufferImpl(std::shared_ptr<AudioOutput> out, uint32_t size)
-      : out_(std::move(out)), data_(size, 128) {
-    voice_.samples = data_.data();
-    voice_.size = size;
-    out_->Add(&voice_);
-  }
-  ~SoundBufferImpl() override {
-    if (locked_) out_->Unlock();
-    out_->Remove(&voice_);
-  }
-
-  uint32_t Size() const override { return static_cast<uint32_t>(data_.size()); }
-
-  int32_t SetCurrentPosition(uint32_t position) override {
-    if (position >= Size()) return E_FAIL;
-    out_->Lock();
-    bool jump = voice_.playing && voice_.position != position;
-    voice_.position = position;
-    if (jump) out_->Changed(&voice_);
-    out_->Unlock();
-    return S_OK;
-  }
-  int32_t Play(uint32_t flags) override {
-    out_->Lock();
-    bool start = !voice_.playing;
-    voice_.playing = true;
-    voice_.looping = (flags & kPlayLooping) != 0;
-    voice_.volume = VoiceVolume(CurrentPortOptions(), voice_.looping);
-    if (start) out_->Changed(&voice_);
-    out_->Unlock();
-    return S_OK;
-  }
-  int32_t Stop() override {
-    out_->Lock();
-    bool stop = voice_.playing;
-    voice_.playing = false;
-    if (stop) out_->Changed(&voice_);
-    out_->Unlock();
-    return S_OK;
-  }
-  int32_t GetCurrentPosition(uint32_t* play, uint32_t* write) override {
-    out_->Lock();
-    uint32_t p = voice_.position;
-    out_->Unlock();
-    // Everything before the play position has been handed to the device; the
-    // position itself is the first byte not yet committed.
-    if (play) *play = p;
-    if (write) *write = p;
-    return S_OK;
-  }
-  // The device stays locked from Lock to Unlock, so the mixer never reads a
-  // half-written region.
-  int32_t Lock(uint32_t offset, uint32_t size, void** first, uint32_t* firstSize, void** second,
-               uint32_t* secondSize) override {
-    if (locked_ || offset >= Size() || size > Size() || !first || !firstSize) return E_FAIL;
-    uint32_t head = std::min(size, Size() - offset);
-    out_->Lock();
-    locked_ = true;
-    *first = data_.data() + offset;
-    *firstSize = head;
-    if (second) *second = size > head ? data_.data() : nullptr;
-    if (secondSize) *secondSize = size - head;
-    return S_OK;
-  }
-  int32_t Unlock(void*, uint32_t, void*, uint32_t) override {
-    if (!locked_) return E_FAIL;
-    locked_ = false;
-    out_->Unlock();
-    return S_OK;
-  }
-
- private:
-  std::shared_ptr<AudioOutput> out_;
-  std::vector<uint8_t> data_;
-  Voice voice_;
-  bool locked_ = false;
-};
-
-class SoundDeviceImpl final : public SoundDevice {
- public:
-  explicit SoundDeviceImpl(std::shared_ptr<AudioOutput> out) : out_(std::move(out)) {}
-  int32_t SetCooperativeLevel(WindowHandle, uint32_t) override { return S_OK; }
-  int32_t CreateBuffer(uint32_t size, SoundBufferObject** out) override {
-    *out = nullptr;
-    // A buffer holds at most a minute: anything bigger is a caller's mistake.
-    if (size == 0 || size > kSampleRate * 60u) return E_FAIL;
-    try {
-      *out = new SoundBufferImpl(out_, size);
-    } catch (const std::bad_alloc&) {
-      return E_OUTOFMEMORY;
-    }
-    return S_OK;
-  }
-
- private:
-  std::shared_ptr<AudioOutput> out_;
-};
-
-}  // namespace
-
 SoundDevice* NewSoundDevice(std::shared_ptr<AudioOutput> output) {
-  return new SoundDeviceImpl(std::move(output));
+  return NewVoiceSoundDevice(std::move(output));
 }
 
 }  // namespace platform::sdl
