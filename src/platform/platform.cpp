@@ -11,6 +11,8 @@
 #include "platform/simulated/script.h"
 #ifdef __EMSCRIPTEN__
 #include "platform/web/web_platform.h"
+#elif defined(_WIN32)
+#include "platform/win32/win32_platform.h"
 #else
 #include "platform/sdl/sdl_platform.h"
 #endif
@@ -26,6 +28,8 @@ std::unique_ptr<Backend> CreateBackend(const Options& options, std::string* erro
   if (options.headless) return headless::Create(options, error);
 #ifdef __EMSCRIPTEN__
   return web::Create(options, error);
+#elif defined(_WIN32)
+  return win32::Create(options, error);
 #else
   return sdl::Create(options, error);
 #endif

@@ -62,4 +62,8 @@ class StoreOf final : public StoreService {
   Updater update_;
 };
 
+// The per-user store of the system the program runs on: a file a value
+// under the configuration folder, or the registry on Windows.
+StoreOf SystemStore();
+
 }  // namespace platform

@@ -20,4 +20,9 @@ std::vector<uint8_t> ScaleIcon(const std::vector<uint8_t>& rgba, int from, int t
 bool WriteAppIcons(const std::vector<uint8_t>& rgba, int side, const std::string& dir,
                    const std::string& name, std::string* error);
 
+// The same picture as a Windows icon file (PATH.ico) at the sizes Windows
+// shows a program's icon at: 32-bit bitmaps up to 64 px, a PNG at 256.
+bool WriteWindowsIcon(const std::vector<uint8_t>& rgba, int side, const std::string& path,
+                      std::string* error);
+
 }  // namespace rescomp

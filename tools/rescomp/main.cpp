@@ -52,18 +52,21 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr,
                  "usage: rescomp RESOURCES.TXT OUTPUT.CPP [--review-dir DIR]"
-                 " [--app-icons ICON_ID NAME DIR]\n");
+                 " [--app-icons ICON_ID NAME DIR] [--windows-icon ICON_ID FILE.ico]\n");
     return 2;
   }
   std::string listPath = argv[1];
   std::string outPath = argv[2];
   Context context;
-  long appIconId = -1;
-  std::string appIconName, appIconDir;
+  long appIconId = -1, windowsIconId = -1;
+  std::string appIconName, appIconDir, windowsIconPath;
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--review-dir" && i + 1 < argc) {
       context.reviewDir = argv[++i];
+    } else if (a == "--windows-icon" && i + 2 < argc) {
+      windowsIconId = std::strtol(argv[++i], nullptr, 10);
+      windowsIconPath = argv[++i];
     } else if (a == "--app-icons" && i + 3 < argc) {
       appIconId = std::strtol(argv[++i], nullptr, 10);
       appIconName = argv[++i];
@@ -119,10 +122,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "rescomp: %s\n", error.c_str());
     return 1;
   }
+  auto iconOf = [&](long id) {
+    return std::find_if(all.begin(), all.end(),
+                        [&](const Packed& p) { return p.type == "ICON" && p.id == id; });
+  };
   if (appIconId >= 0) {
-    auto icon = std::find_if(all.begin(), all.end(), [&](const Packed& p) {
-      return p.type == "ICON" && p.id == appIconId;
-    });
+    auto icon = iconOf(appIconId);
     if (icon == all.end()) {
       std::fprintf(stderr, "rescomp: no ICON %ld for the desktop icons\n", appIconId);
       return 1;
@@ -130,6 +135,14 @@ int main(int argc, char** argv) {
     // Packed icons are 32 x 32 RGBA.
     if (!WriteAppIcons(icon->bytes, 32, appIconDir, appIconName, &error)) {
       std::fprintf(stderr, "rescomp: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  if (windowsIconId >= 0) {
+    auto icon = iconOf(windowsIconId);
+    if (icon == all.end() || !WriteWindowsIcon(icon->bytes, 32, windowsIconPath, &error)) {
+      std::fprintf(stderr, "rescomp: %s\n",
+                   icon == all.end() ? "no ICON for the Windows icon" : error.c_str());
       return 1;
     }
   }

@@ -8,7 +8,6 @@
 
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/headless/wav_writer.h"
-#include "platform/port/file_store.h"
 
 namespace platform::headless {
 
@@ -58,7 +57,7 @@ class HeadlessBackend final : public simulated::Desktop {
   }
 
  private:
-  StoreOf store_ = store::FileStore();
+  StoreOf store_ = SystemStore();
   std::unique_ptr<WavWriter> wav_;
 };
 

@@ -218,3 +218,9 @@ int32_t Update(const std::string& keyPath, const std::string& valueName,
 }
 
 }  // namespace platform::store
+
+namespace platform {
+
+StoreOf SystemStore() { return store::FileStore(); }
+
+}  // namespace platform

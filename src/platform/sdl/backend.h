@@ -14,7 +14,6 @@
 #include "platform/backend.h"
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/input/keyboard_state.h"
-#include "platform/port/file_store.h"
 #include "platform/screen/display_scale.h"
 #include "platform/screen/frame_pacer.h"
 #include "platform/screen/screen_objects.h"
@@ -278,7 +277,7 @@ class SdlPlatform final : public Backend, public DesktopServices, public ScreenH
   void TakeScreenshot();
 
   Options options_;
-  StoreOf store_ = store::FileStore();
+  StoreOf store_ = SystemStore();
   SDL_Window* window_ = nullptr;
   GlWindow gl_;
   bool glFailed_ = false;
