@@ -6,8 +6,8 @@ namespace {
 WindowProcWatcher gWatcher = nullptr;
 }  // namespace
 
-intptr_t CallWindowProc(WindowProc proc, WindowHandle window, uint32_t message, uintptr_t wParam,
-                        intptr_t lParam) {
+intptr_t CallWindowProcedure(WindowProc proc, WindowHandle window, uint32_t message,
+                             uintptr_t wParam, intptr_t lParam) {
   if (gWatcher) return gWatcher(proc, window, message, wParam, lParam);
   return proc(window, message, wParam, lParam);
 }

@@ -13,8 +13,8 @@ namespace platform {
 
 // Every backend calls a window procedure through here, so that a recording
 // sees what a backend's own loop hands the program.
-intptr_t CallWindowProc(WindowProc proc, WindowHandle window, uint32_t message, uintptr_t wParam,
-                        intptr_t lParam);
+intptr_t CallWindowProcedure(WindowProc proc, WindowHandle window, uint32_t message,
+                             uintptr_t wParam, intptr_t lParam);
 // A watcher that makes every call of a window procedure from then on
 // (null: none).
 using WindowProcWatcher = intptr_t (*)(WindowProc proc, WindowHandle window, uint32_t message,
@@ -80,7 +80,7 @@ class WindowRegistry {
   // The window's procedure gets the message; 0 for a window that is not there.
   intptr_t Send(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
     Rec* w = Find(window);
-    return w && w->proc ? CallWindowProc(w->proc, window, message, wParam, lParam) : 0;
+    return w && w->proc ? CallWindowProcedure(w->proc, window, message, wParam, lParam) : 0;
   }
   Rec* Find(WindowHandle window) {
     auto it = windows_.find(window);
