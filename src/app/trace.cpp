@@ -29,7 +29,8 @@ void Fail() {
 
 bool TraceOpen(const std::string& path, std::string* error) {
   TraceClose();
-  traceFile = std::fopen(path.c_str(), "w");
+  // Binary: the same bytes on every system, with no line ends translated.
+  traceFile = std::fopen(path.c_str(), "wb");
   if (!traceFile) {
     if (error)
       *error = "cannot open trace file " + platform::Printable(path) + ": " + std::strerror(errno);
