@@ -43,3 +43,8 @@ add_custom_command(
   DEPENDS zentrova ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_BINARY_DIR}/generated/LICENCE.txt
   COMMENT "Packing ${_zip}")
 add_custom_target(windows_zip ALL DEPENDS ${_zip})
+
+# The Windows bench's baseline (bench/windows_costs.sh).
+add_executable(bench_bare_win32 WIN32 ${CMAKE_SOURCE_DIR}/bench/bare/bare_win32.cpp)
+target_link_libraries(bench_bare_win32 PRIVATE gdi32 user32 winmm)
+target_link_options(bench_bare_win32 PRIVATE -static)
