@@ -1,6 +1,6 @@
 // What a backend is to the rest of the platform: the services it provides
 // (its own, or shared ones it holds) and how it ends. Only the backends,
-// platform.cpp and the replay include this.
+// startup.cpp and the replay include this.
 #pragma once
 
 #include <memory>

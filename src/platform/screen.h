@@ -69,8 +69,10 @@ class ScreenDevice : public RefCounted {
 };
 
 // The vertical blanks every screen device of the run has waited for, the
-// frame a recording stamps each read with.
+// frame a recording stamps each read with; from 0 again when a backend is
+// installed.
 int64_t VerticalBlanks();
+void ResetVerticalBlanks();
 
 class ScreenService {
  public:

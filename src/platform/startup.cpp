@@ -1,4 +1,5 @@
-// Backend selection and the services of the run.
+// Start-up in one place: what the run reads, the backend the options choose
+// with the journal in front of it, the services of the run, and the end.
 #include "platform/platform.h"
 
 #include <cstdio>
@@ -22,7 +23,6 @@ namespace platform {
 namespace {
 std::unique_ptr<Backend> gOs;  // the backend, or the recorder or player in front of it
 Backend* gBackend = nullptr;   // the backend itself
-int64_t gVerticalBlanks = 0;
 
 std::unique_ptr<Backend> CreateBackend(const Options& options, std::string* error) {
   if (options.headless) return headless::Create(options, error);
@@ -36,19 +36,11 @@ std::unique_ptr<Backend> CreateBackend(const Options& options, std::string* erro
 }
 }  // namespace
 
-int32_t ScreenDevice::WaitForVerticalBlank() {
-  const int32_t status = WaitForBlank();
-  ++gVerticalBlanks;
-  return status;
-}
-
-int64_t VerticalBlanks() { return gVerticalBlanks; }
-
 void Install(std::unique_ptr<Backend> backend) {
   gOs.reset();
   gOs = std::move(backend);
   gBackend = gOs.get();
-  gVerticalBlanks = 0;
+  ResetVerticalBlanks();
 }
 
 bool ReadInputs(Options* options, std::string* error) {
