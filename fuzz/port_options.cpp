@@ -1,6 +1,7 @@
 // Feeds arbitrary text to the options-file parser: every option must stay in
-// range, every warning must name a line of the text, and what the parser
-// made of it must survive being written out and read back.
+// range, every warning must name a line of the text in printable characters,
+// and what the parser made of it must survive being written out and read
+// back.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -35,7 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t last = 0;
   for (const auto& w : warnings) {
     Check(w.line >= 1 && w.line <= lines && w.line >= last);
-    Check(!w.message.empty() && w.message.find('\n') == std::string::npos);
+    Check(!w.message.empty());
+    // Quoted bytes of the file reach the terminal escaped: nothing it acts on.
+    for (char c : w.message) Check(c >= 0x20 && c < 0x7F);
     last = w.line;
   }
 

@@ -30,6 +30,10 @@ class StoreService {
                                         std::vector<uint8_t>* next)>;
   virtual int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
                               const StoreMerge& merge) = 0;
+  // After a call that failed: one line saying what could not be done to
+  // which file and the system's reason ("cannot write FILE: No space left on
+  // device"); empty when the store cannot tell.
+  virtual std::string StoreFailure() const { return {}; }
 };
 
 // A store made of three functions, as a backend's own store module has them.
@@ -41,7 +45,9 @@ class StoreOf final : public StoreService {
                              const uint8_t* data, size_t size);
   using Updater = int32_t (*)(const std::string& keyPath, const std::string& valueName,
                               const StoreMerge& merge);
-  StoreOf(Reader read, Writer write, Updater update) : read_(read), write_(write), update_(update) {}
+  using Teller = std::string (*)();  // StoreFailure
+  StoreOf(Reader read, Writer write, Updater update, Teller failure = nullptr)
+      : read_(read), write_(write), update_(update), failure_(failure) {}
 
   int32_t StoreRead(const std::string& keyPath, const std::string& valueName,
                     std::vector<uint8_t>* data) override {
@@ -55,11 +61,13 @@ class StoreOf final : public StoreService {
                       const StoreMerge& merge) override {
     return update_(keyPath, valueName, merge);
   }
+  std::string StoreFailure() const override { return failure_ ? failure_() : std::string(); }
 
  private:
   Reader read_;
   Writer write_;
   Updater update_;
+  Teller failure_;
 };
 
 // The per-user store of the system the program runs on: a file a value

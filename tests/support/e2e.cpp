@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -50,6 +52,28 @@ TempDir::~TempDir() {
        !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
     if (it->is_directory(ec)) ::chmod(it->path().c_str(), 0700);
   fs::remove_all(path_, ec);
+}
+
+FileSizeLimit::FileSizeLimit(uint64_t bytes) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &savedAction_);
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  saved_ = limit.rlim_cur;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+    std::fprintf(stderr, "e2e: cannot limit the file size: %s\n", std::strerror(errno));
+    std::abort();
+  }
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(saved_);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::sigaction(SIGXFSZ, &savedAction_, nullptr);
 }
 
 std::string ReadFile(const std::string& path) {
@@ -109,20 +133,27 @@ RunResult RunProgram(const TempDir& dir, const RunOptions& options, const std::s
     ::dup2(err, 2);
     ::setenv("XDG_CONFIG_HOME", dir.File("config").c_str(), 1);
     for (const auto& [name, value] : options.env) ::setenv(name.c_str(), value.c_str(), 1);
+    // The limit and the ignored SIGXFSZ last through exec.
+    std::optional<FileSizeLimit> limit;
+    if (options.fileSizeLimit > 0) limit.emplace(options.fileSizeLimit);
     ::execv(binary.c_str(), cargv.data());
     ::_exit(127);
   }
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
   int status = 0;
+  bool signalled = false;
   for (;;) {
     pid_t r = ::waitpid(pid, &status, WNOHANG);
     if (r == pid) break;
     if (r < 0 && errno != EINTR) break;
-    if (!options.killWhenFileExists.empty() &&
+    if (!signalled && !options.killWhenFileExists.empty() &&
         ::access(dir.File(options.killWhenFileExists).c_str(), F_OK) == 0) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      break;
+      ::kill(pid, options.killSignal);
+      signalled = true;
+      if (options.killSignal == SIGKILL) {
+        ::waitpid(pid, &status, 0);
+        break;
+      }
     }
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(pid, SIGKILL);

@@ -14,6 +14,7 @@
 // program (ZT_BINARY) killed after a time limit.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -53,6 +54,12 @@ struct RunOptions {
   // dir: a scripted `shot` marks how far it got, with no guess at how long
   // that takes on a busy machine.
   std::string killWhenFileExists;
+  // The signal sent then; any but SIGKILL is sent once, and the program is
+  // waited for (up to the time limit) to end by itself.
+  int killSignal = SIGKILL;
+  // When nonzero, no file the program writes may grow past this many bytes
+  // (a full disk without a disk to fill): the write fails with EFBIG.
+  uint64_t fileSizeLimit = 0;
 };
 
 // Runs `program` (ZT_BINARY unless given) in dir with the options.
@@ -79,6 +86,21 @@ struct Wav {
   std::vector<uint8_t> samples;  // the data chunk
 };
 Wav ReadWav(const std::string& path);
+
+// While it lives, no file this process writes may grow past `bytes`: a
+// write beyond fails with EFBIG, as on a full disk, for root too (SIGXFSZ
+// is ignored meanwhile).
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(uint64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  uint64_t saved_ = 0;
+  struct sigaction savedAction_ {};
+};
 
 // The whole file, or an empty string when it cannot be read.
 std::string ReadFile(const std::string& path);

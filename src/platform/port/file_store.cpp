@@ -9,8 +9,10 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/port/files.h"
+#include "platform/port/printable.h"
 #include "platform/status.h"
 
 namespace platform::store {
@@ -137,12 +139,13 @@ void RemoveStaleTemporaries(const FolderLock& lock, const std::string& valueName
 
 // Anything but a regular file within the limit (a FIFO, a device, a folder)
 // counts as unreadable.
-int32_t ReadValueFile(const std::string& path, std::vector<uint8_t>* data) {
-  std::string bytes, why;
-  switch (ReadWholeFile(path, kMaxValueSize, &bytes, &why)) {
+int32_t ReadValueFile(const std::string& path, std::vector<uint8_t>* data, std::string* why) {
+  std::string bytes, reason;
+  switch (ReadWholeFile(path, kMaxValueSize, &bytes, &reason)) {
     case ReadResult::Missing:
       return kErrNotFound;
     case ReadResult::Failed:
+      if (why) *why = "cannot read " + PrintablePath(path) + ": " + reason;
       return E_FAIL;
     case ReadResult::Ok:
       break;
@@ -151,71 +154,95 @@ int32_t ReadValueFile(const std::string& path, std::vector<uint8_t>* data) {
   return S_OK;
 }
 
-int32_t WriteValueFile(const std::string& folder, const std::string& path,
-                       const std::string& valueName, const uint8_t* data, size_t size) {
-  std::string tmp = folder + "/." + valueName + ".XXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return E_FAIL;
-  bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    return E_FAIL;
-  }
-  int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    // The value is in place; a folder that cannot be synced only weakens
-    // durability across a power cut, so it does not turn success into failure.
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  return S_OK;
+int32_t WriteValueFile(const std::string& path, const uint8_t* data, size_t size,
+                       std::string* why) {
+  return WriteFileAtomically(path, data, size, 0600, true, why) ? S_OK : E_FAIL;
 }
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
 
-}  // namespace
+bool MakeValueFolder(const std::string& folder, std::string* why) {
+  if (MakeFolders(folder, 0700)) return true;
+  if (why) *why = "cannot make " + PrintablePath(folder) + ": " + std::strerror(errno);
+  return false;
+}
 
-int32_t Read(const std::string& keyPath, const std::string& valueName,
-             std::vector<uint8_t>* data) {
+// Why the last call failed; each thread calls for itself.
+thread_local std::string gFailure;
+
+// A failure other than a missing value keeps its reason for LastFailure.
+int32_t Told(int32_t status, std::string* why) {
+  if (status >= 0 || status == kErrNotFound) why->clear();
+  gFailure = *why;
+  return status;
+}
+
+int32_t ReadValue(const std::string& keyPath, const std::string& valueName,
+                  std::vector<uint8_t>* data, std::string* why) {
   std::string path = ValuePath(keyPath, valueName);
   if (path.empty()) return kErrInvalidArg;
   FolderLock lock(FolderOf(path));
-  if (!lock.Opened()) return errno == ENOENT ? kErrNotFound : E_FAIL;
+  if (!lock.Opened()) {
+    if (errno == ENOENT) return kErrNotFound;
+    *why = "cannot open " + PrintablePath(FolderOf(path)) + ": " + std::strerror(errno);
+    return E_FAIL;
+  }
   RemoveStaleTemporaries(lock, valueName);
-  return ReadValueFile(path, data);
+  return ReadValueFile(path, data, why);
 }
 
-int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
-              size_t size) {
+int32_t WriteValue(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
+                   size_t size, std::string* why) {
   std::string path = ValuePath(keyPath, valueName);
   if (path.empty()) return kErrInvalidArg;
   if (size > kMaxValueSize || (size > 0 && data == nullptr)) return kErrInvalidArg;
   const std::string folder = FolderOf(path);
-  if (!MakeFolders(folder, 0700)) return E_FAIL;
+  if (!MakeValueFolder(folder, why)) return E_FAIL;
   FolderLock lock(folder);
-  return WriteValueFile(folder, path, valueName, data, size);
+  return WriteValueFile(path, data, size, why);
 }
 
-int32_t Update(const std::string& keyPath, const std::string& valueName,
-               const StoreService::StoreMerge& merge) {
+int32_t UpdateValue(const std::string& keyPath, const std::string& valueName,
+                    const StoreService::StoreMerge& merge, std::string* why) {
   std::string path = ValuePath(keyPath, valueName);
   if (path.empty() || !merge) return kErrInvalidArg;
   const std::string folder = FolderOf(path);
-  if (!MakeFolders(folder, 0700)) return E_FAIL;
+  if (!MakeValueFolder(folder, why)) return E_FAIL;
   FolderLock lock(folder);
   RemoveStaleTemporaries(lock, valueName);
   std::vector<uint8_t> current;
-  const int32_t status = ReadValueFile(path, &current);
+  const int32_t status = ReadValueFile(path, &current, why);
   std::vector<uint8_t> next;
   if (!merge(status, current, &next)) return S_FALSE;
   if (next.size() > kMaxValueSize) return kErrInvalidArg;
   // Most runs end with the record they started with: rewriting it would
   // cost a sync to disk at every exit for nothing.
   if (status == S_OK && next == current) return S_OK;
-  return WriteValueFile(folder, path, valueName, next.data(), next.size());
+  why->clear();  // a read the merge went on from is no failure of the call
+  return WriteValueFile(path, next.data(), next.size(), why);
 }
+
+}  // namespace
+
+int32_t Read(const std::string& keyPath, const std::string& valueName,
+             std::vector<uint8_t>* data) {
+  std::string why;
+  return Told(ReadValue(keyPath, valueName, data, &why), &why);
+}
+
+int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
+              size_t size) {
+  std::string why;
+  return Told(WriteValue(keyPath, valueName, data, size, &why), &why);
+}
+
+int32_t Update(const std::string& keyPath, const std::string& valueName,
+               const StoreService::StoreMerge& merge) {
+  std::string why;
+  return Told(UpdateValue(keyPath, valueName, merge, &why), &why);
+}
+
+std::string LastFailure() { return gFailure; }
 
 }  // namespace platform::store
 

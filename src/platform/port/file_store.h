@@ -34,14 +34,20 @@ int32_t Read(const std::string& keyPath, const std::string& valueName,
              std::vector<uint8_t>* data);
 // Creates missing folders, then replaces the value atomically: a temporary
 // file in the same folder is written and synced, renamed over the value, and
-// the folder is synced. On failure the previous value is left as it was.
+// the folder is synced. A value that is a symbolic link keeps its link: the
+// file it leads to is replaced, beside itself. On failure the previous value
+// is left as it was.
 int32_t Write(const std::string& keyPath, const std::string& valueName, const uint8_t* data,
               size_t size);
 // StoreService::StoreUpdate: Read, the merge, then Write, all under one lock.
 int32_t Update(const std::string& keyPath, const std::string& valueName,
                const StoreService::StoreMerge& merge);
+// After a call above that failed (other than kErrNotFound): what could not
+// be done to which file, and the system's reason, in one line. Empty after
+// one that succeeded.
+std::string LastFailure();
 
 // The functions above as the store service.
-inline StoreOf FileStore() { return StoreOf(Read, Write, Update); }
+inline StoreOf FileStore() { return StoreOf(Read, Write, Update, LastFailure); }
 
 }  // namespace platform::store

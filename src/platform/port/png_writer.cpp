@@ -1,8 +1,8 @@
 #include "platform/port/png_writer.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "platform/port/files.h"
+#include "platform/port/printable.h"
+
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -19,15 +19,6 @@
 namespace platform {
 
 namespace {
-struct Sink {
-  FILE* file;
-  bool failed;
-};
-void AppendToFile(void* context, void* data, int size) {
-  auto* sink = static_cast<Sink*>(context);
-  if (std::fwrite(data, 1, static_cast<size_t>(size), sink->file) != static_cast<size_t>(size))
-    sink->failed = true;
-}
 void AppendToVector(void* context, void* data, int size) {
   auto* out = static_cast<std::vector<uint8_t>*>(context);
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -42,20 +33,13 @@ bool EncodePngRgb(int32_t width, int32_t height, const uint8_t* rgb, std::vector
 
 bool WritePngRgb(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb,
                  std::string* error) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+  std::vector<uint8_t> png;
+  if (!EncodePngRgb(width, height, rgb, &png)) {
+    *error = "cannot write " + PrintablePath(path) + ": the picture could not be encoded";
     return false;
   }
-  Sink sink{f, false};
-  int ok = stbi_write_png_to_func(AppendToFile, &sink, width, height, 3, rgb, width * 3);
-  bool failed = !ok || sink.failed;
-  failed = (std::fclose(f) != 0) || failed;
-  if (failed) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  // Whole or not at all: a disk that fills up leaves no cut-off picture.
+  return WriteFileAtomically(path, png.data(), png.size(), 0666, true, error);
 }
 
 }  // namespace platform

@@ -7,7 +7,9 @@
 
 namespace platform {
 
-// rgb: width x height pixels, three bytes each, rows from the top.
+// rgb: width x height pixels, three bytes each, rows from the top. The file
+// appears whole or not at all (WriteFileAtomically); false with "cannot
+// write FILE: reason" in `error`.
 bool WritePngRgb(const std::string& path, int32_t width, int32_t height, const uint8_t* rgb,
                  std::string* error);
 

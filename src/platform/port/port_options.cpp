@@ -1,13 +1,13 @@
 // The port's options file: parsing, the first-run file, the run's options.
 #include "platform/port/port_options.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/port/files.h"
 #include "platform/port/file_store.h"
+#include "platform/port/printable.h"
 
 namespace platform {
 
@@ -77,12 +77,9 @@ bool ParseFolder(std::string_view text, std::string* folder) {
   return true;
 }
 
-// Long values are cut so that one bad line stays one line of output.
-std::string Quote(std::string_view s) {
-  constexpr size_t kShown = 40;
-  if (s.size() > kShown) return "\"" + std::string(s.substr(0, kShown)) + "...\"";
-  return "\"" + std::string(s) + "\"";
-}
+// Long values are cut so that one bad line stays one line of output, and
+// bytes a terminal would act on are shown escaped.
+std::string Quote(std::string_view s) { return "\"" + Printable(s, 40) + "\""; }
 
 struct OptionEntry {
   const char* key;
@@ -156,20 +153,16 @@ bool KnownKey(const std::string& key) {
   return false;
 }
 
-// Writes the whole file under a temporary name and links it in place, so
-// that a file the player made meanwhile is never replaced and a crash never
-// leaves half a file.
-bool WriteNewFile(const std::string& path, const std::string& text) {
+// Written whole under a temporary name and linked in place, so that a file
+// the player made meanwhile is never replaced and a crash never leaves half
+// a file.
+bool WriteNewFile(const std::string& path, const std::string& text, std::string* why) {
   const std::string folder = path.substr(0, path.rfind('/'));
-  if (!MakeFolders(folder, 0700)) return false;
-  std::string tmp = folder + "/.zentrova.conf.XXXXXX";
-  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  ok = ok && ::link(tmp.c_str(), path.c_str()) == 0;
-  ::unlink(tmp.c_str());
-  return ok;
+  if (!MakeFolders(folder, 0700)) {
+    *why = "cannot make " + PrintablePath(folder) + ": " + std::strerror(errno);
+    return false;
+  }
+  return WriteFileAtomically(path, text.data(), text.size(), 0600, false, why);
 }
 
 }  // namespace
@@ -240,14 +233,15 @@ PortOptions LoadPortOptions(std::FILE* log, bool create) {
   std::string text, error;
   switch (ReadWholeFile(path, kMaxFileSize, &text, &error)) {
     case ReadResult::Missing:
-      if (!create) return {};
-      if (!WriteNewFile(path, FormatPortOptions(PortOptions{})) && log)
-        std::fprintf(log, "zentrova: cannot write %s; using the default options\n", path.c_str());
+      // Someone else's file made meanwhile (EEXIST) is theirs to keep.
+      if (create && !WriteNewFile(path, FormatPortOptions(PortOptions{}), &error) &&
+          errno != EEXIST && log)
+        std::fprintf(log, "zentrova: %s; using the default options\n", error.c_str());
       return {};
     case ReadResult::Failed:
       if (log)
         std::fprintf(log, "zentrova: cannot read %s (%s); using the default options\n",
-                     path.c_str(), error.c_str());
+                     PrintablePath(path).c_str(), error.c_str());
       return {};
     case ReadResult::Ok:
       break;
@@ -256,7 +250,8 @@ PortOptions LoadPortOptions(std::FILE* log, bool create) {
   PortOptions o = ParsePortOptions(text, &warnings);
   if (log)
     for (const auto& w : warnings)
-      std::fprintf(log, "zentrova: %s:%d: %s\n", path.c_str(), w.line, w.message.c_str());
+      std::fprintf(log, "zentrova: %s:%d: %s\n", PrintablePath(path).c_str(), w.line,
+                   w.message.c_str());
   return o;
 }
 

@@ -28,4 +28,6 @@ std::string Printable(std::string_view text, size_t maxChars) {
   return out;
 }
 
+std::string PrintablePath(std::string_view path) { return Printable(path, 4096); }
+
 }  // namespace platform

@@ -14,4 +14,8 @@ namespace platform {
 // backslash as \\, so every character shown stands for exactly one input byte.
 std::string Printable(std::string_view text, size_t maxChars = 60);
 
+// A path the program made or was set up with (the record, the options
+// file, a picture): escaped as above but shown whole, up to PATH_MAX.
+std::string PrintablePath(std::string_view path);
+
 }  // namespace platform

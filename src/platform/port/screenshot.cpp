@@ -1,9 +1,5 @@
 #include "platform/port/screenshot.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +10,7 @@
 #include "platform/port/files.h"
 #include "platform/port/png_writer.h"
 #include "platform/port/file_store.h"
+#include "platform/port/printable.h"
 
 namespace platform {
 
@@ -108,36 +105,24 @@ std::string SaveScreenshot(const std::string& folder, const std::tm& local, int3
     return {};
   }
   if (!MakeFolders(folder, 0777)) {
-    *error = "cannot make " + folder + ": " + std::strerror(errno);
+    *error = "cannot make " + PrintablePath(folder) + ": " + std::strerror(errno);
     return {};
   }
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   const std::string stem = (folder.back() == '/' ? folder : folder + "/") + "zentrova-" + stamp;
-  // Created exclusively: a name already taken, by an earlier shot in the same
-  // second or by anything else, is never written over.
+  // Never written over: a name already taken, by an earlier shot in the
+  // same second or by anything else, moves on to the next. A picture appears
+  // whole or not at all.
   for (int n = 1; n <= 9999; ++n) {
     std::string path = stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd < 0) {
-      *error = "cannot write " + path + ": " + std::strerror(errno);
-      return {};
+    if (WriteFileAtomically(path, png.data(), png.size(), 0666, false, error)) {
+      error->clear();
+      return path;
     }
-    bool ok = WriteAll(fd, png.data(), png.size());
-    int saved = errno;
-    if (::close(fd) != 0 && ok) {
-      ok = false;
-      saved = errno;
-    }
-    if (!ok) {
-      ::unlink(path.c_str());  // half a picture is no screenshot
-      *error = "cannot write " + path + ": " + std::strerror(saved);
-      return {};
-    }
-    return path;
+    if (errno != EEXIST) return {};
   }
-  *error = "every name for this second is taken in " + folder;
+  *error = "every name for this second is taken in " + PrintablePath(folder);
   return {};
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 
 #include "platform/port/port_options.h"
@@ -199,6 +200,24 @@ TEST_F(PortOptionsFile, UnreadableOrUnwritableMeansDefaultsAndOneLine) {
   log = Load(&o);
   EXPECT_EQ(o, PortOptions{});
   EXPECT_NE(log.find("cannot write " + Path()), std::string::npos) << log;
+}
+
+// Bytes a terminal acts on (a title-setting escape, DEL, a vertical tab,
+// bytes above 0x7F) and a NUL reach stderr escaped, each warning on its line.
+TEST_F(PortOptionsFile, WarningsShowTheFilesBytesEscaped) {
+  const std::string text = std::string("scale = 2\x1b]0;PWNED\x07\n") + "\x7f\x0b\x80 = 1\n" +
+                           std::string("music_volume = 5\0\x1b[2J\n", 22) + "effects_volume = \xff\n";
+  std::filesystem::create_directories(dir_.File("config/zentrova"));
+  ASSERT_TRUE(e2e::WriteFile(Path(), text));
+  PortOptions o;
+  const std::string log = Load(&o);
+  const std::string at = "zentrova: " + Path() + ":";
+  EXPECT_EQ(log, at + "1: bad value \"2\\x1b]0;PWNED\\x07\" for scale (auto or 1 to 8); using auto\n" +
+                     at + "2: unknown option \"\\x7f\\x0b\\x80\"; line ignored\n" +
+                     at + "3: bad value \"5\\x00\\x1b[2J\" for music_volume (0 to 100); using 100\n" +
+                     at + "4: bad value \"\\xff\" for effects_volume (0 to 100); using 100\n");
+  for (char c : log)
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F)) << "raw byte " << int(uint8_t(c));
 }
 
 TEST(SoundVolume, ScalesTowardSilenceAndLeavesFullVolumeExact) {

@@ -181,6 +181,18 @@ TEST(SaveScreenshot, AFolderThatCannotBeMadeOrWrittenIsAnError) {
     EXPECT_EQ(error.rfind(c.errorStart, 0), 0u) << error;
   }
   EXPECT_EQ(e2e::ReadFile(dir.File("file")), "x");
+  {
+    // A disk that fills up half-way leaves no cut-off picture behind.
+    fs::create_directories(dir.File("full"));
+    std::string error;
+    e2e::FileSizeLimit limit(40);
+    EXPECT_EQ(platform::SaveScreenshot(dir.File("full"), when, 4, 2, Picture(1).data(), &error),
+              "");
+    EXPECT_EQ(error.rfind("cannot write " + dir.File("full/zentrova-20260101-000000.png: "), 0),
+              0u)
+        << error;
+    EXPECT_TRUE(fs::is_empty(dir.File("full")));
+  }
   if (geteuid() != 0) {
     // A folder without write permission (root writes anyway).
     fs::create_directories(dir.File("locked"));

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -112,21 +113,57 @@ TEST_F(StoreTest, FailedWriteKeepsThePreviousValue) {
   ASSERT_EQ(store::Write(kKey, "Data", old.data(), old.size()), 0);
   // A file size limit makes the write of the new value fail part-way, even
   // for a user whom folder permissions do not stop.
-  struct rlimit saved;
-  getrlimit(RLIMIT_FSIZE, &saved);
-  struct rlimit small = saved;
-  small.rlim_cur = 1000;
-  auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
   std::vector<uint8_t> big = Bytes(5000, 2);
-  int32_t status = store::Write(kKey, "Data", big.data(), big.size());
-  setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, oldHandler);
+  platform::StoreOf service = store::FileStore();
+  int32_t status;
+  {
+    e2e::FileSizeLimit limit(1000);
+    status = service.StoreWrite(kKey, "Data", big.data(), big.size());
+  }
   EXPECT_LT(status, 0);
+  // Said in one line: the file and the system's reason.
+  EXPECT_EQ(service.StoreFailure(), "cannot write " + ValueFile() + ": " + std::strerror(EFBIG));
   std::vector<uint8_t> back;
-  ASSERT_EQ(store::Read(kKey, "Data", &back), 0);
+  ASSERT_EQ(service.StoreRead(kKey, "Data", &back), 0);
+  EXPECT_EQ(service.StoreFailure(), "");
   EXPECT_EQ(back, old);
   EXPECT_EQ(FilesIn(fs::path(ValueFile()).parent_path()), 1u);  // the temporary file is gone
+}
+
+// A value linked elsewhere (as dotfile managers do) stays a link: the file
+// it leads to is replaced, in its own folder. Where that cannot be written,
+// the write fails and says where; the link is left as it was.
+TEST_F(StoreTest, ALinkedValueKeepsItsLink) {
+  const std::string folder = fs::path(ValueFile()).parent_path();
+  fs::create_directories(folder);
+  const std::vector<uint8_t> old = Bytes(1278, 1), next = Bytes(1278, 2);
+  ASSERT_TRUE(e2e::WriteFile(folder + "/../real", std::string(old.begin(), old.end())));
+  fs::create_symlink("../real", ValueFile());
+  auto update = [&](std::vector<uint8_t>* seen) {
+    return store::Update(kKey, "Data",
+                         [&](int32_t, const std::vector<uint8_t>& current,
+                             std::vector<uint8_t>* out) {
+                           *seen = current;
+                           *out = next;
+                           return true;
+                         });
+  };
+  std::vector<uint8_t> seen;
+  ASSERT_EQ(update(&seen), 0);
+  EXPECT_EQ(seen, old) << "read through the link";
+  EXPECT_EQ(fs::read_symlink(ValueFile()), "../real");
+  EXPECT_EQ(e2e::ReadFile(folder + "/../real"), std::string(next.begin(), next.end()));
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+      << "a temporary is left";
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder + "/.."), fs::directory_iterator()), 2)
+      << "a temporary is left beside the target";
+
+  fs::remove(ValueFile());
+  fs::create_symlink("../gone/real", ValueFile());
+  EXPECT_EQ(store::Write(kKey, "Data", next.data(), next.size()), E_FAIL);
+  EXPECT_EQ(store::LastFailure(), "cannot write " + folder + "/../gone/real: " + std::strerror(ENOENT));
+  EXPECT_EQ(fs::read_symlink(ValueFile()), "../gone/real");
+  EXPECT_FALSE(fs::exists(folder + "/../gone"));
 }
 
 TEST_F(StoreTest, ReadOnlyFolderKeepsThePreviousValue) {
