@@ -2,6 +2,9 @@
 // and plays the same run every time.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -84,6 +87,89 @@ TEST(HeadlessRun, RunEndsWhenTheScriptIsUsedUp) {
   ASSERT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(e2e::ReadPng(dir.File("late.png")).ok());
+}
+
+// SIGTERM, SIGINT and SIGHUP close a headless run as a script's `close`
+// does, wherever it is: every module shuts down, the record is saved whole,
+// and the run ends with 0.
+TEST(HeadlessRun, SignalsCloseTheRunAndTheRecordIsSaved) {
+  // Preferences: the Firebird and the keys J, L and K (saved at OK); then
+  // Alt+Enter, which only the save at the end of the run keeps.
+  std::string setUp =
+      "1000 mouse move 235 470\n1030 mouse down\n1090 mouse up\n"
+      "1500 dialog click 1003\n1700 dialog click 1009\n";
+  int at = 2000;
+  for (const char* key : {"J", "L", "K"}) {
+    setUp += std::to_string(at) + " key down " + key + "\n+50 key up " + key + "\n";
+    at += 200;
+  }
+  setUp += "3000 dialog click 1006\n"
+           "3200 key down MENU\n+20 key down RETURN\n+60 key up RETURN\n+20 key up MENU\n";
+  const std::string play =
+      "4000 key down SHIFT\n4020 key down SPACE\n4100 key up SPACE\n4120 key up SHIFT\n";
+  const struct {
+    int signal;
+    const char* where;
+    std::string script;
+  } cases[] = {
+      {SIGTERM, "in play", setUp + play + "6000 shot here.png\n"},
+      {SIGINT, "on the title screen", setUp + "3500 shot here.png\n"},
+      {SIGHUP, "in play", setUp + play + "7000 shot here.png\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    e2e::TempDir dir;
+    const std::string folder = dir.File("config/zentrova/Software/Shareware/Zentrova/1.2");
+    std::filesystem::create_directories(folder);
+    ASSERT_TRUE(e2e::WriteFile(folder + "/Data", e2e::WindowedSettingsRecord()));
+    // The last event keeps the run going far beyond the signal.
+    ASSERT_TRUE(e2e::WriteFile(dir.File("script.txt"), c.script + "900000000 shot never.png\n"));
+    e2e::RunOptions options;
+    options.args = {"--headless", "--script", dir.File("script.txt")};
+    options.killWhenFileExists = "here.png";
+    options.killSignal = c.signal;
+    options.timeoutSeconds = 60;
+    e2e::RunResult r = e2e::RunProgram(dir, options);
+    ASSERT_FALSE(r.timedOut);
+    EXPECT_EQ(r.signal, 0) << "killed by the signal";
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("never.png"))) << "the run ended by itself";
+    const std::string saved = e2e::ReadFile(folder + "/Data");
+    ASSERT_EQ(saved.size(), 1278u);
+    EXPECT_EQ(saved.substr(761, 3), "JLK");
+    EXPECT_EQ(saved[765], 0x07) << "full screen, saved at the end";
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+      left.push_back(e.path().filename());
+    EXPECT_EQ(left, std::vector<std::string>{"Data"}) << "a temporary file is left";
+  }
+}
+
+// A picture that cannot be written whole is not written at all; one that
+// can replaces the old picture in one step.
+TEST(HeadlessRun, AShotIsWrittenWholeOrNotAtAll) {
+  e2e::TempDir dir;
+  std::filesystem::create_directories(dir.File("shots"));
+  ASSERT_TRUE(e2e::WriteFile(dir.File("shots/p.png"), "an older picture"));
+  e2e::RunOptions options;
+  ASSERT_TRUE(e2e::WriteFile(dir.File("script.txt"), "500 shot shots/p.png\n+100 close\n"));
+  options.args = {"--headless", "--script", dir.File("script.txt")};
+  options.fileSizeLimit = 4096;  // a PNG of the title is larger; the record and options are not
+  e2e::RunResult full = e2e::RunProgram(dir, options);
+  EXPECT_EQ(full.exitCode, 1) << full.err;
+  EXPECT_EQ(full.err.rfind("zentrova: cannot write shots/p.png: " + std::string(std::strerror(EFBIG))),
+            0u)
+      << full.err;
+  EXPECT_EQ(e2e::ReadFile(dir.File("shots/p.png")), "an older picture");
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.File("shots")))
+    left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"p.png"});
+
+  options.fileSizeLimit = 0;
+  e2e::RunResult room = e2e::RunProgram(dir, options);
+  EXPECT_EQ(room.exitCode, 0) << room.err;
+  EXPECT_TRUE(e2e::ReadPng(dir.File("shots/p.png")).ok());
 }
 
 }  // namespace

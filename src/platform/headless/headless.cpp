@@ -8,6 +8,7 @@
 
 #include "platform/dialogs/dialog_manager.h"
 #include "platform/headless/wav_writer.h"
+#include "platform/port/close_signals.h"
 
 namespace platform::headless {
 
@@ -26,7 +27,16 @@ class HeadlessBackend final : public simulated::Desktop {
     gCurrent = this;
   }
   ~HeadlessBackend() override {
+    if (closeSignals_) RestoreCloseSignals();
     if (gCurrent == this) gCurrent = nullptr;
+  }
+
+  // A command-line run closes on SIGINT, SIGTERM and SIGHUP as on a
+  // script's `close`, so the record is saved and the run ends well.
+  void TakeCloseSignals() {
+    InstallCloseSignals();
+    TakeCloseRequest();
+    closeSignals_ = true;
   }
 
   bool StreamWav(const std::string& path, std::string* error, uint64_t maxSamples) {
@@ -49,6 +59,9 @@ class HeadlessBackend final : public simulated::Desktop {
   }
 
  protected:
+  void TakeOutsideRequests() override {
+    if (TakeCloseRequest()) RequestClose();
+  }
   void Mixed(const uint8_t* samples, size_t count) override {
     if (wav_) wav_->Append(samples, count);
   }
@@ -59,6 +72,7 @@ class HeadlessBackend final : public simulated::Desktop {
  private:
   StoreOf store_ = SystemStore();
   std::unique_ptr<WavWriter> wav_;
+  bool closeSignals_ = false;
 };
 
 }  // namespace
@@ -71,6 +85,7 @@ std::unique_ptr<Backend> Create(const Options& options, std::string* error) {
       std::make_unique<HeadlessBackend>(options, options.maxFrames < 0 && options.playPath.empty());
   // The mix goes to the capture file as it is made, or nowhere.
   backend->KeepMix(false);
+  backend->TakeCloseSignals();
   if (options.script) backend->SetScript(*options.script);
   if (!options.audioOut.empty() &&
       !backend->StreamWav(options.audioOut, error, WavWriter::kMaxSamples))

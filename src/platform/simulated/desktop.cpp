@@ -50,6 +50,7 @@ void Desktop::AdvanceTo(uint64_t time) {
   // applying them can never re-enter this loop.
   if (applying_) return;
   applying_ = true;
+  TakeOutsideRequests();
   while (nextEvent_ < script_.size() && script_[nextEvent_].time <= time) {
     const ScriptEvent& ev = script_[nextEvent_++];
     if (ev.time > now_) {

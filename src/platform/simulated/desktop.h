@@ -207,6 +207,9 @@ class Desktop : public Backend, public DesktopServices {
   virtual void Mixed(const uint8_t* samples, size_t count) {}
   virtual void MixedSilence(uint64_t count) {}
 
+  // Requests from outside the desktop (the headless backend's signals),
+  // taken at every poll and wait as the clock moves.
+  virtual void TakeOutsideRequests() {}
   void ApplyEvent(const ScriptEvent& ev);
   void Warn(int32_t line, const std::string& message);
   bool PopQueued(Message* message);

@@ -9,7 +9,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/sdl/close_signals.h"
+#include "platform/port/close_signals.h"
 
 namespace platform::sdl {
 
