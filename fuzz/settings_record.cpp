@@ -1,12 +1,15 @@
 // Feeds arbitrary bytes to the settings loader as if the store had held
-// them, then checks that saving gives back what a valid record carried.
+// them, then checks that saving gives back what a valid record carried and
+// that bytes it could not use would be kept before a save replaced them.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "frontend/hall_of_fame.h"
 #include "gameplay/player_ship.h"
 #include "settings/settings.h"
+#include "settings/settings_keeping.h"
 
 namespace {
 
@@ -21,6 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t modeBefore = GetControlMode();
   const int32_t applied = ApplySettingsBytes(data, size);
   Check(applied == (size == kSettingsRecordSize ? 1 : 0));
+  // Bytes the loader could not use are kept before a save replaces them.
+  ResetSettingsKeeping();
+  Check(DamagedRecordToKeep(std::vector<uint8_t>(data, data + size)) == !applied);
 
   // Whatever was read, the live settings stay in range.
   Check(GetShipModel() >= 0 && GetShipModel() <= 5);

@@ -19,6 +19,7 @@
 #include "gameplay/starfield.h"
 #include "runtime/runtime.h"
 #include "settings/settings.h"
+#include "settings/settings_keeping.h"
 
 Status EmptyModuleInit() { return S_OK; }
 void EmptyModuleShutdown() {}
@@ -77,4 +78,7 @@ Status StartModules(int* failedIndex) { return StartModules(ModuleTable, kModule
 
 void StopModules() { StopModules(ModuleTable, kModuleCount); }
 
-int EntryRoutine() { return RunModules(ModuleTable, kModuleCount, AttractLoop); }
+int EntryRoutine() {
+  const int code = RunModules(ModuleTable, kModuleCount, AttractLoop);
+  return code == 0 && SettingsUnsaved() ? kExitNotSaved : code;
+}

@@ -18,9 +18,14 @@ Status StartModules(int* failedIndex = nullptr);
 // Calls every shutdown from the last entry to the first.
 void StopModules();
 
+// The exit code of a run whose settings or Hall of Fame changes could not
+// be saved (the reason is on stderr).
+constexpr int kExitNotSaved = 4;
+
 // Starts the modules, runs the attract loop, stops the modules. Returns the
-// process exit code: 0, or 1 after printing the failing module and its
-// status on stderr.
+// process exit code: 0; 1 after printing the failing module and its status
+// on stderr; kExitNotSaved when the last save of the record failed with
+// changes of this run in it.
 int EntryRoutine();
 
 // The same over any table and main loop (EntryRoutine passes ModuleTable and

@@ -12,6 +12,8 @@
 #include "gameplay/player_ship.h"
 #include "platform/platform.h"
 #include "platform/port/file_store.h"
+#include "platform/port/printable.h"
+#include "settings/settings_keeping.h"
 
 namespace {
 
@@ -32,6 +34,13 @@ void NoteSynced() {
   synced = true;
 }
 
+// Whether `mine` holds changes this run made since it last read or wrote
+// the record.
+bool ChangedSinceSynced(const SettingsRecord& mine) {
+  return !synced || std::memcmp(&mine, &syncedRecord, sizeof mine) != 0 ||
+         HallOfFameResetCount() != syncedResets;
+}
+
 void WarnUnreadable(const char* path) {
   if (warnedUnreadable) return;
   warnedUnreadable = true;
@@ -39,7 +48,7 @@ void WarnUnreadable(const char* path) {
   std::fprintf(stderr,
                "zentrova: the settings record %s cannot be read; this run uses the defaults "
                "and leaves the file as it is\n",
-               file.c_str());
+               platform::PrintablePath(file).c_str());
 }
 
 // A field this run changed takes this run's value, any other the stored one.
@@ -155,6 +164,7 @@ int32_t LoadSettings() {
   LoadGameString(kSettingsPathString, path, sizeof path);
   std::vector<uint8_t> data;
   warnedUnreadable = false;
+  ResetSettingsKeeping();
   const int32_t status = platform::Os().Store().StoreRead(KeyPath(path), kValueName, &data);
   // A missing or damaged record means the defaults, written at the end; one
   // that is there but cannot be read (no permission, an I/O error, not a
@@ -196,10 +206,17 @@ Status SaveSettings() {
   BuildSettingsRecord(&mine);
   SettingsRecord merged = mine;
   bool unreadable = false;
+  std::vector<uint8_t> damaged;  // a record of the wrong size, kept before it is replaced
+  bool toKeep = false;
   auto merge = [&](int32_t status, const std::vector<uint8_t>& current,
                    std::vector<uint8_t>* next) {
     if (Failed(status) && status != platform::kErrNotFound) {
       unreadable = true;
+      return false;
+    }
+    if (Succeeded(status) && DamagedRecordToKeep(current)) {
+      damaged = current;
+      toKeep = true;
       return false;
     }
     merged = mine;
@@ -213,9 +230,30 @@ Status SaveSettings() {
     next->assign(bytes, bytes + sizeof merged);
     return true;
   };
-  const int32_t status = platform::Os().Store().StoreUpdate(KeyPath(path), kValueName, merge);
+  int32_t status = S_FALSE;
+  bool keptNothing = false;
+  // Another copy may write a damaged record again meanwhile: a few rounds.
+  for (int round = 0; round < 3; ++round) {
+    toKeep = false;
+    status = platform::Os().Store().StoreUpdate(KeyPath(path), kValueName, merge);
+    if (!toKeep) break;
+    if (!KeepDamagedRecord(KeyPath(path), kValueName, damaged)) {
+      keptNothing = true;
+      break;
+    }
+  }
   if (unreadable) WarnUnreadable(path);
-  if (status != S_OK) return E_FAIL;
+  if (status != S_OK) {
+    // Already told: a record unreadable since the start, one not kept.
+    const bool lost = ChangedSinceSynced(mine);
+    if (unreadable || keptNothing) {
+      if (lost) NoteChangesNotKept();
+    } else {
+      NoteSaveFailed(KeyPath(path), kValueName, lost);
+    }
+    return E_FAIL;
+  }
+  NoteSaved();
 
   // The table shows what is stored, the other copy's entries among them; the
   // highlight follows the entry it was on.

@@ -14,6 +14,7 @@
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "settings/settings_keeping.h"
 #include "support/e2e.h"
 
 namespace settings_test {
@@ -66,6 +67,7 @@ class SettingsTest : public ::testing::Test {
     savedWindow_ = gMainWindow;
     gMainWindow = &window;
     ResetHallOfFame();
+    ResetSettingsKeeping();
     SetShipModel(0);
     SetControlMode(1);
     KeyLeft = 49, KeyRight = 50, KeyFire = 8;

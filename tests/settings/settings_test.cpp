@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -242,7 +241,10 @@ TEST_F(SettingsTest, CommandLineWindowModeLastsOneRun) {
   }
 }
 
-TEST_F(SettingsTest, AFailedWriteKeepsTheOldRecord) {
+// A save that fails says so once, with the file and the system's reason,
+// leaves the old record, and the run knows its changes are not kept until a
+// later save gets them through.
+TEST_F(SettingsTest, AFailedWriteKeepsTheOldRecordAndSaysSo) {
   KeyLeft = 37;
   ASSERT_EQ(SaveSettings(), S_OK);
   std::vector<uint8_t> old = StoredRecord();
@@ -250,23 +252,91 @@ TEST_F(SettingsTest, AFailedWriteKeepsTheOldRecord) {
 
   // A disk with room for less than a record.
   KeyLeft = 65;
-  struct sigaction ignore = {}, saved = {};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &saved);
-  rlimit limit = {}, savedLimit = {};
-  getrlimit(RLIMIT_FSIZE, &savedLimit);
-  limit.rlim_cur = 600;
-  limit.rlim_max = savedLimit.rlim_max;
-  setrlimit(RLIMIT_FSIZE, &limit);
-  Status status = SaveSettings();
-  setrlimit(RLIMIT_FSIZE, &savedLimit);
-  sigaction(SIGXFSZ, &saved, nullptr);
-
-  EXPECT_EQ(status, E_FAIL);
+  Status first, second;
+  testing::internal::CaptureStderr();
+  {
+    e2e::FileSizeLimit limit(600);
+    first = SaveSettings();
+    second = SaveSettings();  // the Hall of Fame, then the end of the run
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(first, E_FAIL);
+  EXPECT_EQ(second, E_FAIL);
+  EXPECT_EQ(said, "zentrova: the settings and Hall of Fame were not saved: cannot write " +
+                      RecordPath() + ": " + std::strerror(EFBIG) +
+                      " (the record there stays as it was)\n");
+  EXPECT_TRUE(SettingsUnsaved());
   EXPECT_EQ(StoredRecord(), old);
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(
+           std::filesystem::path(RecordPath()).parent_path()))
+    left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"Data"});
+
+  ASSERT_EQ(SaveSettings(), S_OK);  // room again
+  EXPECT_FALSE(SettingsUnsaved());
   KeyLeft = 0;
   EXPECT_EQ(LoadSettings(), 1);
-  EXPECT_EQ(KeyLeft, 37);
+  EXPECT_EQ(KeyLeft, 65);
+}
+
+// A record of the wrong size plays as missing, but is never destroyed: the
+// save that replaces it first keeps it beside it, once, and says where.
+TEST_F(SettingsTest, ARecordOfTheWrongSizeIsKeptBesideTheNewOne) {
+  namespace fs = std::filesystem;
+  const std::string folder = fs::path(RecordPath()).parent_path();
+  for (size_t size : {size_t{0}, size_t{1277}, size_t{1279}, size_t{2556}}) {
+    SCOPED_TRACE(size);
+    fs::remove_all(folder);
+    std::vector<uint8_t> damaged = SampleRecord();
+    damaged.resize(size, 0x11);
+    Store(damaged);
+    EXPECT_EQ(LoadSettings(), 0);
+    KeyLeft = 65;
+    testing::internal::CaptureStderr();
+    ASSERT_EQ(SaveSettings(), S_OK);
+    ASSERT_EQ(SaveSettings(), S_OK);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_EQ(said.find("zentrova: the settings record " + RecordPath()), 0u) << said;
+    EXPECT_EQ(StoredRecord().size(), size_t{kSettingsRecordSize});
+
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename() != "Data") kept.push_back(e.path());
+    if (size == 0) {
+      EXPECT_TRUE(kept.empty()) << "nothing to keep";
+      continue;
+    }
+    ASSERT_EQ(kept.size(), 1u);
+    const std::string name = fs::path(kept[0]).filename();
+    EXPECT_EQ(name.rfind("Data.damaged-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("Data.damaged-YYYYMMDD-HHMMSS").size()) << name;
+    EXPECT_NE(said.find("kept as " + kept[0]), std::string::npos) << said;
+    EXPECT_EQ(e2e::ReadFile(kept[0]), std::string(damaged.begin(), damaged.end()));
+  }
+}
+
+// Where the damaged record cannot be kept, it is not replaced either.
+TEST_F(SettingsTest, ADamagedRecordThatCannotBeKeptIsLeftAlone) {
+  std::vector<uint8_t> damaged = SampleRecord();
+  damaged.resize(2556, 0x11);
+  Store(damaged);
+  EXPECT_EQ(LoadSettings(), 0);
+  KeyLeft = 65;
+  Status status;
+  testing::internal::CaptureStderr();
+  {
+    e2e::FileSizeLimit limit(2000);  // room for a record, not for the damaged one
+    status = SaveSettings();
+  }
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, E_FAIL);
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_NE(said.find("could not be kept"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::strerror(EFBIG)), std::string::npos) << said;
+  EXPECT_EQ(StoredRecord(), damaged);
+  EXPECT_TRUE(SettingsUnsaved());
 }
 
 TEST_F(SettingsTest, ValueReadsCheckTheSize) {
@@ -311,6 +381,7 @@ TEST_F(SettingsTest, AnUnreadableRecordIsNeverWrittenOver) {
     testing::internal::CaptureStderr();
     EXPECT_EQ(SaveSettings(), E_FAIL);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "warned once";
+    EXPECT_TRUE(SettingsUnsaved()) << "the new key is not kept";
     EXPECT_EQ(fs::symlink_status(RecordPath()).type(), type);
   }
 }
