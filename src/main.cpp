@@ -5,11 +5,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <string>
 
 #include "app/modules.h"
 #include "app/trace.h"
 #include "platform/platform.h"
+#include "platform/port/files.h"
 #include "platform/port/printable.h"
 #include "platform/replay.h"
 
@@ -60,21 +62,58 @@ bool ParseCount(const char* text, int64_t* value) {
   return true;
 }
 
+// What a file option names: its file when there is one (through links),
+// else the real folder it would be made in and its name there, so that
+// "t.zrp" and "./t.zrp" are one file before either exists.
+struct FileName {
+  bool exists = false, regular = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  std::string where;
+};
+
+FileName Identify(const std::string& path) {
+  FileName id;
+  std::string target = path;
+  if (!platform::FollowLinks(path, &target)) target = path;
+  struct stat st;
+  if (::stat(target.c_str(), &st) == 0) {
+    id.exists = true;
+    id.regular = S_ISREG(st.st_mode);
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    return id;
+  }
+  const size_t slash = target.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+  char* real = ::realpath(folder.c_str(), nullptr);
+  id.where = (real ? std::string(real) : folder) + "/" +
+             (slash == std::string::npos ? target : target.substr(slash + 1));
+  std::free(real);
+  return id;
+}
+
 // Two options naming one file: writing one would destroy the other (a trace
-// over its own script empties it before it is read). Files that do not exist
-// yet are compared by name; devices such as /dev/null may be shared.
+// over its own replay, a recording over its own script), or both would
+// write into one. Devices such as /dev/null may be shared.
 bool SameFile(const std::string& a, const std::string& b) {
   if (a.empty() || b.empty()) return false;
-  struct stat sa, sb;
-  const bool hasA = ::stat(a.c_str(), &sa) == 0, hasB = ::stat(b.c_str(), &sb) == 0;
-  if (hasA && hasB) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino && S_ISREG(sa.st_mode);
-  return !hasA && !hasB && a == b;
+  const FileName x = Identify(a), y = Identify(b);
+  if (x.exists != y.exists) return false;
+  if (x.exists) return x.device == y.device && x.inode == y.inode && x.regular;
+  return x.where == y.where;
 }
 
 // The first pair of file options that name one file, as "--x and --y", or "".
-std::string ClashingFiles(const platform::Options& options, const std::string& tracePath) {
+std::string ClashingFiles(const platform::Options& options, const std::string& tracePath,
+                          bool timedemo) {
   const std::pair<const char*, const std::string*> files[] = {
-      {"--script", &options.scriptPath}, {"--trace", &tracePath}, {"--audio-out", &options.audioOut}};
+      {"--script", &options.scriptPath},
+      {timedemo ? "--timedemo" : "--play", &options.playPath},
+      {"--record", &options.recordPath},
+      {"--trace", &tracePath},
+      {"--audio-out", &options.audioOut}};
   for (size_t i = 0; i < std::size(files); ++i)
     for (size_t k = i + 1; k < std::size(files); ++k)
       if (SameFile(*files[i].second, *files[k].second))
@@ -95,8 +134,11 @@ int main(int argc, char** argv) {
   bool scaleGiven = false;
   int32_t scale = platform::kScaleAuto;
   platform::WindowChoice window = platform::WindowChoice::Stored;
+  // Each option once: of two values, neither would be the one meant.
+  std::set<std::string> given;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (!given.insert(a == "-h" ? "--help" : a).second) return UsageError("repeated option ", a);
     bool takesValue = a == "--script" || a == "--audio-out" || a == "--trace" ||
                       a == "--max-frames" || a == "--record" || a == "--play" ||
                       a == "--timedemo" || a == "--scale";
@@ -161,7 +203,7 @@ int main(int argc, char** argv) {
   if (!options.headless && !options.audioOut.empty()) {
     return UsageError("--audio-out needs --headless", "");
   }
-  if (std::string clash = ClashingFiles(options, tracePath); !clash.empty()) {
+  if (std::string clash = ClashingFiles(options, tracePath, timedemo); !clash.empty()) {
     return UsageError("these options name the same file: ", clash);
   }
 
@@ -199,6 +241,10 @@ int main(int argc, char** argv) {
     if (code == 0) code = 1;
   }
   if (!TraceClose(&error)) {
+    std::fprintf(stderr, "zentrova: %s\n", error.c_str());
+    if (code == 0) code = 1;
+  }
+  if (!platform::replay::RecordingWritten(&error)) {
     std::fprintf(stderr, "zentrova: %s\n", error.c_str());
     if (code == 0) code = 1;
   }

@@ -47,5 +47,9 @@ void CheckState(int64_t playFrame, std::initializer_list<int32_t> state);
 int ExitStatus();
 // Frames (vertical blanks) the last replay or recording ran for.
 int64_t Frames();
+// After platform::Shutdown: false with one line when the recording could
+// not be written whole (a full disk, /dev/full). The lines written before
+// the failure stay in the file, a playable prefix.
+bool RecordingWritten(std::string* error);
 
 }  // namespace platform::replay

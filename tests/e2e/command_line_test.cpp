@@ -85,7 +85,11 @@ TEST_F(CommandLine, BadArgumentsPrintTheUsageAndExit2) {
                          "--headless --script ''", "--headless --trace ''",
                          "--headless --audio-out ''",
                          "--scale",           "--scale 0",            "--scale 9",
-                         "--scale two",       "--window --fullscreen", "--fullscreen --window"};
+                         "--scale two",       "--window --fullscreen", "--fullscreen --window",
+                         // Each option once: of two values, neither is sure to be meant.
+                         "--max-frames 5 --max-frames 6", "--max-frames 5 --max-frames 5",
+                         "--headless --script a --script a", "--headless --headless",
+                         "-h --help",         "--window --window",    "--play a --play a"};
   for (const char* args : cases) {
     Result r = Run(args);
     EXPECT_EQ(r.code, 2) << args;
@@ -117,23 +121,39 @@ TEST_F(CommandLine, HeadlessRunStartsAndStopsEveryModule) {
   EXPECT_EQ(wav.substr(8, 4), "WAVE");
 }
 
-// Options that name one file: writing one would destroy the other before
-// it is read.
+// File options that name one file: writing one would destroy the other
+// before it is read, or both would write into it.
 TEST_F(CommandLine, TwoOptionsNamingOneFileAreRefused) {
   const std::string script = "100 key down SPACE\n+50 key up SPACE\n";
-  const char* cases[] = {
-      "--headless --script run.txt --trace run.txt",
-      "--headless --script run.txt --trace ./run.txt",
-      "--headless --script run.txt --audio-out run.txt",
-      "--headless --trace both.out --audio-out both.out",
+  const struct {
+    const char* args;
+    const char* names;
+  } cases[] = {
+      {"--headless --script run.txt --trace run.txt", "--script and --trace"},
+      {"--headless --script run.txt --trace ./run.txt", "--script and --trace"},
+      {"--headless --script run.txt --audio-out run.txt", "--script and --audio-out"},
+      {"--headless --trace both.out --audio-out both.out", "--trace and --audio-out"},
+      {"--timedemo run.zrp --trace run.zrp", "--timedemo and --trace"},
+      {"--headless --play run.zrp --trace run.zrp", "--play and --trace"},
+      {"--headless --play run.zrp --audio-out run.zrp", "--play and --audio-out"},
+      {"--headless --script run.txt --record run.txt", "--script and --record"},
+      {"--headless --record both.out --trace both.out", "--record and --trace"},
+      {"--headless --record both.out --audio-out ./both.out", "--record and --audio-out"},
+      {"--headless --script run.txt --play link.txt", "--script and --play"},
   };
-  for (const char* args : cases) {
+  for (const auto& c : cases) {
     Write("run.txt", script);
-    Result r = Run(args);
-    EXPECT_EQ(r.code, 2) << args;
-    EXPECT_NE(r.err.find("the same file"), std::string::npos) << args << "\n" << r.err;
-    EXPECT_EQ(Slurp(dir_ / "run.txt"), script) << args;
-    EXPECT_FALSE(fs::exists(dir_ / "both.out")) << args;
+    Write("run.zrp", "zentrova-replay 1\n");
+    fs::remove(dir_ / "link.txt");
+    fs::create_symlink("run.txt", dir_ / "link.txt");
+    Result r = Run(c.args);
+    EXPECT_EQ(r.code, 2) << c.args;
+    EXPECT_NE(r.err.find(std::string("these options name the same file: ") + c.names),
+              std::string::npos)
+        << c.args << "\n" << r.err;
+    EXPECT_EQ(Slurp(dir_ / "run.txt"), script) << c.args;
+    EXPECT_EQ(Slurp(dir_ / "run.zrp"), "zentrova-replay 1\n") << c.args;
+    EXPECT_FALSE(fs::exists(dir_ / "both.out")) << c.args;
   }
   // Devices may be shared.
   EXPECT_EQ(Run("--headless --trace /dev/null --audio-out /dev/null --max-frames 5").code, 0);
@@ -169,6 +189,8 @@ TEST_F(CommandLine, OutputThatCannotBeWrittenFailsTheRun) {
        "cannot write /dev/full"},
       {"", "100 key down SPACE\n+50 key up SPACE\n500 shot missing/a.png\n",
        "cannot write missing/a.png"},
+      {"--record /dev/full", "100 key down SPACE\n+50 key up SPACE\n",
+       "cannot write recording file /dev/full"},
   };
   for (const Case& c : cases) {
     Write("run.txt", c.script);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -220,6 +221,36 @@ TEST_F(ReplayEndToEnd, AReplayWhoseGameStatePartsSaysWhereAndExitsThree) {
   EXPECT_NE(replay.result.err.find("parts from its recording at frame " + words[0]),
             std::string::npos)
       << replay.result.err;
+}
+
+// A recording the disk has no more room for: one line and exit 1, and what
+// was written is whole lines, a prefix that plays.
+TEST(ReplayRecording, ARecordingThatCannotBeWrittenSaysSoAndStaysPlayable) {
+  e2e::TempDir dir;
+  PutStore(dir, e2e::WindowedSettingsRecord(5));
+  std::string script = FullRunScript(), noShots;
+  for (size_t at = 0, end; at < script.size(); at = end + 1) {
+    end = script.find('\n', at);
+    const std::string line = script.substr(at, end - at + 1);
+    if (line.find(" shot ") == std::string::npos) noShots += line;
+  }
+  ASSERT_TRUE(e2e::WriteFile(dir.File("script.txt"), noShots));
+  e2e::RunOptions options;
+  options.args = {"--headless", "--script", dir.File("script.txt"), "--record", dir.File("run.zrp")};
+  options.fileSizeLimit = 6000;  // the whole recording is larger; the record is not
+  e2e::RunResult r = e2e::RunProgram(dir, options);
+  EXPECT_EQ(r.exitCode, 1) << r.err;
+  EXPECT_EQ(r.err, "zentrova: cannot write recording file " + dir.File("run.zrp") + ": " +
+                       std::strerror(EFBIG) + "\n");
+  const std::string file = e2e::ReadFile(dir.File("run.zrp"));
+  ASSERT_GT(file.size(), 5000u);
+  EXPECT_EQ(file.back(), '\n');
+  EXPECT_EQ(file.find(" end\n"), std::string::npos);
+
+  e2e::TempDir other;
+  RunOutput replay = Play(other, dir.File("run.zrp"), "");
+  EXPECT_EQ(replay.result.exitCode, 0) << replay.result.err;
+  EXPECT_NE(replay.result.err.find("did not finish"), std::string::npos) << replay.result.err;
 }
 
 struct BadFile {

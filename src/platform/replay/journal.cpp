@@ -2,9 +2,13 @@
 // from the recording.
 #include "platform/replay/journal.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
+#include "platform/port/files.h"
 #include "platform/replay/replay_state.h"
 #include "platform/windowing/window_registry.h"
 
@@ -40,6 +44,8 @@ Journal::Journal(std::unique_ptr<Backend> inner)
 
 Journal::Journal(std::unique_ptr<Backend> inner, FILE* out) : Journal(std::move(inner)) {
   out_ = out;
+  const off_t at = ::lseek(fileno(out), 0, SEEK_CUR);
+  written_ = at > 0 ? at : 0;
   WatchWindowProcs(WatchWindowProc);
 }
 
@@ -57,7 +63,7 @@ Journal::~Journal() {
     Line end;
     end.kind = Kind::End;
     Write(end);
-    std::fclose(out_);
+    if (std::fclose(out_) != 0) NoteRecordingFailed(errno);
   } else if (driving_ && next_ < recording_.lines.size()) {
     const Line& line = recording_.lines[next_];
     if (line.kind != Kind::End) {
@@ -79,11 +85,21 @@ void Journal::Write(Line line) {
   line.frame = Frame();
   line.read = reads_;
   if (line.kind != Kind::Clock) line.ms = in_.Clock().TickCount();
+  if (RecordingFailed()) return;
   std::string text = Format(line);
   text += '\n';
-  // Flushed line by line: a run that crashes leaves a playable prefix.
-  std::fputs(text.c_str(), out_);
-  std::fflush(out_);
+  // Written line by line: a run that crashes leaves a playable prefix, and
+  // one that runs out of room cuts off the line it could not finish.
+  const int fd = fileno(out_);
+  if (!WriteAll(fd, text.data(), text.size())) {
+    const int error = errno;
+    if (::ftruncate(fd, written_) != 0) {
+      // A device or a pipe keeps what it took.
+    }
+    NoteRecordingFailed(error);
+    return;
+  }
+  written_ += static_cast<off_t>(text.size());
 }
 
 const Line* Journal::NextRead(std::initializer_list<Kind> kinds, bool required) {

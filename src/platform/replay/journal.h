@@ -6,6 +6,8 @@
 // backend's own, so that either backend shows the run.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <deque>
 #include <initializer_list>
@@ -58,6 +60,7 @@ class Journal final : public Backend,
                      const uint8_t* data, size_t size) override;
   int32_t StoreUpdate(const std::string& keyPath, const std::string& valueName,
                       const StoreMerge& merge) override;
+  std::string StoreFailure() const override { return in_.Store().StoreFailure(); }
   bool ClipCursor(const Rect* screenRect) override;
   bool SetCursorPos(int32_t x, int32_t y) override;
 
@@ -108,6 +111,7 @@ class Journal final : public Backend,
   std::unique_ptr<Backend> inner_;
   const Platform& in_;  // the backend's services
   FILE* out_ = nullptr;
+  off_t written_ = 0;  // recording: the bytes of whole lines in the file
   Recording recording_;
   std::string path_;
   size_t next_ = 0;

@@ -1,6 +1,8 @@
 // Setting up a recording or a replay before the backend starts.
 #include "platform/replay.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -24,6 +26,8 @@ Recording gPendingRecording;
 std::string gPendingPath;
 int gExitStatus = 0;
 int64_t gFrames = 0;
+std::string gRecordPath;
+std::string gRecordError;  // the first write of the recording that failed
 
 }  // namespace
 
@@ -32,14 +36,38 @@ void SetCurrent(Journal* journal) { gCurrent = journal; }
 void NoteDiverged() { gExitStatus = 3; }
 void NoteFrames(int64_t frames) { gFrames = frames; }
 
+void NoteRecordingFailed(int error) {
+  if (gRecordError.empty())
+    gRecordError = "cannot write recording file " + Printable(gRecordPath) + ": " +
+                   std::strerror(error);
+}
+
+bool RecordingFailed() { return !gRecordError.empty(); }
+
+bool RecordingWritten(std::string* error) {
+  if (gRecordError.empty()) return true;
+  *error = gRecordError;
+  gRecordError.clear();
+  return false;
+}
+
 bool StartRecording(const std::string& path, std::string* error) {
   FILE* out = std::fopen(path.c_str(), "w");
   if (!out) {
     *error = "cannot write " + Printable(path) + ": " + std::strerror(errno);
     return false;
   }
-  std::fprintf(out, "%s\n", HeaderLine().c_str());
-  std::fflush(out);
+  gRecordPath = path;
+  gRecordError.clear();
+  // Unbuffered from here on: each line goes out whole or the recording
+  // stops, so the file is always a playable prefix.
+  const std::string header = HeaderLine() + "\n";
+  if (!WriteAll(fileno(out), header.data(), header.size())) {
+    NoteRecordingFailed(errno);
+    if (::ftruncate(fileno(out), 0) != 0) {
+      // A device keeps what it took.
+    }
+  }
   if (gPendingOut) std::fclose(gPendingOut);
   gPendingOut = out;
   gPendingPlay = false;
