@@ -3,6 +3,7 @@
 // says so, and the run knows whether the player's changes reached the store.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
