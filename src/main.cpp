@@ -87,7 +87,11 @@ FileName Identify(const std::string& path) {
   const size_t slash = target.rfind('/');
   const std::string folder =
       slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+#ifdef _WIN32
+  char* real = ::_fullpath(nullptr, folder.c_str(), 0);
+#else
   char* real = ::realpath(folder.c_str(), nullptr);
+#endif
   id.where = (real ? std::string(real) : folder) + "/" +
              (slash == std::string::npos ? target : target.substr(slash + 1));
   std::free(real);

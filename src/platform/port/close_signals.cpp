@@ -11,14 +11,22 @@ namespace {
 std::atomic<int> gCloseRequest{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
 
+#ifndef _WIN32
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 struct sigaction gOld[std::size(kSignals)];
 bool gInstalled = false;
 
 void OnSignal(int) { gCloseRequest.store(1, std::memory_order_relaxed); }
+#endif
 
 }  // namespace
 
+#ifdef _WIN32
+// Windows has no such signals: its backend raises the request from the
+// console's and the session's own notices.
+void InstallCloseSignals() {}
+void RestoreCloseSignals() {}
+#else
 void InstallCloseSignals() {
   if (gInstalled) return;
   struct sigaction sa {};
@@ -35,6 +43,7 @@ void RestoreCloseSignals() {
   for (size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &gOld[i], nullptr);
   gInstalled = false;
 }
+#endif
 
 void RaiseCloseRequest() { gCloseRequest.store(1, std::memory_order_relaxed); }
 
