@@ -2,10 +2,10 @@
 #include "settings/settings_keeping.h"
 
 #include <cstdio>
-#include <ctime>
 
 #include "platform/platform.h"
 #include "platform/port/file_store.h"
+#include "platform/port/files.h"
 #include "platform/port/printable.h"
 #include "settings/settings.h"
 
@@ -18,19 +18,6 @@ bool gUnsaved = false;
 
 std::string ShownPath(const std::string& keyPath, const std::string& valueName) {
   return platform::PrintablePath(platform::store::ValuePath(keyPath, valueName));
-}
-
-std::string Stamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-#ifdef _WIN32
-  localtime_s(&local, &now);
-#else
-  localtime_r(&now, &local);
-#endif
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
 }
 
 }  // namespace
@@ -55,7 +42,7 @@ bool KeepDamagedRecord(const std::string& keyPath, const std::string& valueName,
                  record.c_str());
   } else {
     // Made only where the name is free: an older copy is never replaced.
-    const std::string stem = valueName + ".damaged-" + Stamp();
+    const std::string stem = valueName + ".damaged-" + platform::FileTimeStamp(platform::LocalNow());
     auto onlyNew = [&](int32_t status, const std::vector<uint8_t>&, std::vector<uint8_t>* next) {
       if (status != platform::kErrNotFound) return false;
       *next = bytes;

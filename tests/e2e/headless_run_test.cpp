@@ -93,18 +93,11 @@ TEST(HeadlessRun, RunEndsWhenTheScriptIsUsedUp) {
 // does, wherever it is: every module shuts down, the record is saved whole,
 // and the run ends with 0.
 TEST(HeadlessRun, SignalsCloseTheRunAndTheRecordIsSaved) {
-  // Preferences: the Firebird and the keys J, L and K (saved at OK); then
-  // Alt+Enter, which only the save at the end of the run keeps.
-  std::string setUp =
-      "1000 mouse move 235 470\n1030 mouse down\n1090 mouse up\n"
-      "1500 dialog click 1003\n1700 dialog click 1009\n";
-  int at = 2000;
-  for (const char* key : {"J", "L", "K"}) {
-    setUp += std::to_string(at) + " key down " + key + "\n+50 key up " + key + "\n";
-    at += 200;
-  }
-  setUp += "3000 dialog click 1006\n"
-           "3200 key down MENU\n+20 key down RETURN\n+60 key up RETURN\n+20 key up MENU\n";
+  // Preferences (saved at OK); then Alt+Enter, which only the save at the
+  // end of the run keeps.
+  const std::string setUp =
+      e2e::PreferencesScript() +
+      "3200 key down MENU\n+20 key down RETURN\n+60 key up RETURN\n+20 key up MENU\n";
   const std::string play =
       "4000 key down SHIFT\n4020 key down SPACE\n4100 key up SPACE\n4120 key up SHIFT\n";
   const struct {

@@ -17,23 +17,14 @@ namespace fs = std::filesystem;
 
 const char* kStoreFolder = "config/zentrova/Software/Shareware/Zentrova/1.2";
 
-// Preferences: the Firebird and the keys J, L and K, OK; then a game left at once (ESC
-// twice) whose score of 0 earns the sixth place, named Q.
+// Preferences, then a game left at once (ESC twice) whose score of 0 earns
+// the sixth place, named Q.
 std::string NameAndPreferences() {
-  std::string s =
-      "1000 mouse move 235 470\n1030 mouse down\n1090 mouse up\n"
-      "1500 dialog click 1003\n1700 dialog click 1009\n";
-  int at = 2000;
-  for (const char* key : {"J", "L", "K"}) {
-    s += std::to_string(at) + " key down " + key + "\n+50 key up " + key + "\n";
-    at += 200;
-  }
-  s += "3000 dialog click 1006\n"
-       "4000 key down SHIFT\n4020 key down SPACE\n4100 key up SPACE\n4120 key up SHIFT\n"
-       "8000 key down ESC\n8100 key up ESC\n8400 key down ESC\n8500 key up ESC\n"
-       "10000 key down Q\n+60 key up Q\n+440 key down RETURN\n+60 key up RETURN\n"
-       "+1500 close\n";
-  return s;
+  return e2e::PreferencesScript() +
+         "4000 key down SHIFT\n4020 key down SPACE\n4100 key up SPACE\n4120 key up SHIFT\n"
+         "8000 key down ESC\n8100 key up ESC\n8400 key down ESC\n8500 key up ESC\n"
+         "10000 key down Q\n+60 key up Q\n+440 key down RETURN\n+60 key up RETURN\n"
+         "+1500 close\n";
 }
 
 std::vector<std::string> Files(const std::string& folder) {

@@ -108,6 +108,18 @@ std::string WindowedSettingsRecord(int scoredPlaces) {
   return record;
 }
 
+std::string PreferencesScript() {
+  std::string s =
+      "1000 mouse move 235 470\n1030 mouse down\n1090 mouse up\n"
+      "1500 dialog click 1003\n1700 dialog click 1009\n";
+  int at = 2000;
+  for (const char* key : {"J", "L", "K"}) {
+    s += std::to_string(at) + " key down " + key + "\n+50 key up " + key + "\n";
+    at += 200;
+  }
+  return s + "3000 dialog click 1006\n";
+}
+
 RunResult RunProgram(const TempDir& dir, const RunOptions& options, const std::string& program) {
   RunResult result;
   std::string binary = program.empty() ? ZT_BINARY : program;

@@ -106,6 +106,11 @@ class FileSizeLimit {
 std::string ReadFile(const std::string& path);
 bool WriteFile(const std::string& path, const std::string& text);
 
+// Script lines that change the Preferences from the title screen of a
+// windowed record: the Firebird and the keys J, L and K, then OK at 3000 ms
+// (the record saves then).
+std::string PreferencesScript();
+
 // A 1278-byte settings record: windowed (so client and frame coordinates
 // agree), ship model 0, mouse control, the default keys, effects and music
 // on, soundtrack 0, and the default Hall of Fame in its first scoredPlaces

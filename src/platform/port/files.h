@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 
 namespace platform {
@@ -32,6 +33,11 @@ bool FollowLinks(const std::string& path, std::string* target);
 // tells why and `why` (optional) says "cannot write FILE: reason".
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size, unsigned mode,
                          bool replace, std::string* why);
+
+// The local time now, and as the names of files the program makes show it:
+// YYYYMMDD-HHMMSS (screenshots, a damaged record kept).
+std::tm LocalNow();
+std::string FileTimeStamp(const std::tm& local);
 
 enum class ReadResult { Ok, Missing, Failed };
 

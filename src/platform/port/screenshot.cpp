@@ -108,9 +108,8 @@ std::string SaveScreenshot(const std::string& folder, const std::tm& local, int3
     *error = "cannot make " + PrintablePath(folder) + ": " + std::strerror(errno);
     return {};
   }
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  const std::string stem = (folder.back() == '/' ? folder : folder + "/") + "zentrova-" + stamp;
+  const std::string stem =
+      (folder.back() == '/' ? folder : folder + "/") + "zentrova-" + FileTimeStamp(local);
   // Never written over: a name already taken, by an earlier shot in the
   // same second or by anything else, moves on to the next. A picture appears
   // whole or not at all.
